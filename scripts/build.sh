@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the web page (ui/dist) and both programs into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -f ui/package.json ]; then
+  (cd ui && { [ -d node_modules ] || npm ci --no-audit --no-fund; } && npm run build)
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,62 @@
+// Commands whose subsystems are not built yet. Each still reads its arguments, so
+// argument errors are exact, then answers "{name} is not available yet".
+#include "commands/command_handlers.hpp"
+#include "util/record_reader.hpp"
+
+namespace pt {
+namespace {
+
+Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    std::string k = key;
+    bool optional = k[0] == '?';
+    if (optional) k.erase(0, 1);
+    auto v = optional ? args.optional<Json>(k, [](const Json& j) -> Result<Json> { return j; })
+                      : args.required<Json>(k, [](const Json& j) -> Result<Json> { return j; });
+    if (!v) return fail(v.error());
+  }
+  return fail(args.command() + " is not available yet");
+}
+
+}  // namespace
+
+Result<Json> cmd_get_prefs(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_set_prefs(AppContext&, ArgReader& args) { return not_yet(args, {"prefs"}); }
+Result<Json> cmd_log_frontend(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_get_log_directory(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_export_log_for_date(AppContext&, ArgReader& args) { return not_yet(args, {"date", "outputPath"}); }
+Result<Json> cmd_check_permissions(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_get_app_snapshot(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_open_system_settings(AppContext&, ArgReader& args) { return not_yet(args, {"target"}); }
+Result<Json> cmd_prepare_problem_report(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_reveal_in_finder(AppContext&, ArgReader& args) { return not_yet(args, {"path"}); }
+Result<Json> cmd_start_scan(AppContext&, ArgReader& args) { return not_yet(args, {"?options"}); }
+Result<Json> cmd_cancel_scan(AppContext&, ArgReader& args) { return not_yet(args, {"scanId"}); }
+Result<Json> cmd_get_scan_results(AppContext&, ArgReader& args) { return not_yet(args, {"?scanId"}); }
+Result<Json> cmd_export_scan_result(AppContext&, ArgReader& args) { return not_yet(args, {"?scanId", "outputPath"}); }
+Result<Json> cmd_clean_items(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_plan_deep_clean(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_execute_deep_clean_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_get_clean_history(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_export_clean_history_report(AppContext&, ArgReader& args) { return not_yet(args, {"entryId", "outputPath"}); }
+Result<Json> cmd_list_installed_apps(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_plan_uninstall_app(AppContext&, ArgReader& args) { return not_yet(args, {"appPath"}); }
+Result<Json> cmd_execute_uninstall_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_analyze_scan_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_get_ai_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"scanId"}); }
+Result<Json> cmd_analyze_clean_item_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_get_ai_item_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"scanId", "itemId"}); }
+Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_get_deep_clean_item_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"planId", "itemId"}); }
+Result<Json> cmd_record_ai_feedback(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_get_ai_feedback_summary(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_test_ai_provider(AppContext&, ArgReader& args) { return not_yet(args, {"provider"}); }
+Result<Json> cmd_fetch_ai_models(AppContext&, ArgReader& args) { return not_yet(args, {"provider"}); }
+Result<Json> cmd_detect_ollama(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_list_ollama_models(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_test_ollama_model(AppContext&, ArgReader& args) { return not_yet(args, {"model"}); }
+Result<Json> cmd_plan_system_optimization(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_plan_deep_system_optimization(AppContext&, ArgReader& args) { return not_yet(args, {}); }
+Result<Json> cmd_execute_system_optimization(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+
+}  // namespace pt

@@ -1,0 +1,35 @@
+#pragma once
+// What every command body gets: the shared state, the event sink, the blocking pool
+// and the platform services. Tests build one with fakes.
+#include <memory>
+
+#include "lib/blocking_pool.hpp"
+#include "lib/events.hpp"
+#include "platform/key_store.hpp"
+#include "platform/launcher.hpp"
+#include "platform/process_runner.hpp"
+#include "platform/system_roots.hpp"
+#include "platform/trash.hpp"
+#include "state/app_state.hpp"
+
+namespace pt {
+
+inline constexpr const char* kProductName = "Pellacor Tarnel";
+inline constexpr const char* kAppVersion = "0.7.3";
+
+struct AppContext {
+  std::shared_ptr<AppState> state;
+  std::shared_ptr<EventSink> events;
+  std::shared_ptr<BlockingPool> pool;
+  std::shared_ptr<ProcessRunner> runner;
+  std::shared_ptr<KeyStore> keys;
+  std::shared_ptr<Launcher> launcher;
+  std::shared_ptr<Trash> trash;
+  SystemRoots roots;
+
+  void emit(std::string_view name, const Json& payload) const noexcept {
+    if (events) emit_event(*events, name, payload);
+  }
+};
+
+}  // namespace pt

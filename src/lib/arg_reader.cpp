@@ -1,0 +1,51 @@
+#include "lib/arg_reader.hpp"
+
+#include "util/record_reader.hpp"
+
+namespace pt {
+
+ArgReader::ArgReader(std::string command, Json args)
+    : command_(std::move(command)), args_(std::move(args)) {
+  if (!args_.is_object()) {
+    payload_error_ = JsonParseError{invalid_type(args_, "a map of named arguments"), {}};
+  }
+}
+
+ArgReader::ArgReader(std::string command, JsonParseError payload_error)
+    : command_(std::move(command)), payload_error_(std::move(payload_error)) {}
+
+std::string ArgReader::invalid(const std::string& key, const std::string& reason) const {
+  return "invalid args `" + key + "` for command `" + command_ + "`: " + reason;
+}
+
+Result<const Json*> ArgReader::lookup(const std::string& key, bool required) {
+  if (payload_error_) {
+    // A fault inside one member belongs to that member; a broken payload to the first
+    // argument read.
+    if (payload_error_->top_key.empty() || payload_error_->top_key == key)
+      return fail(invalid(key, payload_error_->message));
+  }
+  auto it = args_.is_object() ? args_.find(key) : args_.end();
+  if (!args_.is_object() || it == args_.end()) {
+    if (!required) return static_cast<const Json*>(nullptr);
+    return fail(invalid(key, "command " + command_ + " missing required key " + key));
+  }
+  // A null for a required argument reaches its reader, which refuses it.
+  return &*it;
+}
+
+Result<std::string> ArgReader::required_text(const std::string& key) {
+  return required<std::string>(key, read_string);
+}
+
+Result<std::optional<std::string>> ArgReader::optional_text(const std::string& key) {
+  return optional<std::string>(key, read_string);
+}
+
+Result<Json> ArgReader::required_value(const std::string& key) {
+  auto v = lookup(key, true);
+  if (!v) return fail(v.error());
+  return **v;
+}
+
+}  // namespace pt

@@ -1,0 +1,18 @@
+#pragma once
+// The platform's move-to-Trash facility and the user's Trash folder.
+#include <string>
+
+#include "util/result.hpp"
+
+namespace pt {
+
+class Trash {
+ public:
+  virtual ~Trash() = default;
+  // Moves one path (not followed if it is a link) to the user's Trash.
+  virtual Status move_to_trash(const std::string& path) = 0;
+  // The folder whose entries are the user's trashed items.
+  virtual std::string trash_folder() const = 0;
+};
+
+}  // namespace pt

@@ -1,0 +1,94 @@
+#include "util/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "util/byte_path.hpp"
+#include "util/ids.hpp"
+#include "util/text.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+
+Status create_dirs(const std::string& path) {
+  if (path.empty()) return {};
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return fail(os_error_text(EEXIST));
+  }
+  std::string parent = path_parent(path);
+  if (!parent.empty() && parent != path) {
+    if (auto s = create_dirs(parent); !s) return s;
+  }
+  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return fail(os_error_text(errno));
+  return {};
+}
+
+Status write_file_atomic(const std::string& path, const std::string& bytes) {
+  std::string parent = path_parent(path);
+  if (!parent.empty()) {
+    if (auto s = create_dirs(parent); !s) return s;
+  }
+  std::string tmp = path + ".tmp-" + uuid_v4().substr(0, 8);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(os_error_text(errno));
+  std::size_t off = 0;
+  while (off < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return fail(os_error_text(e));
+    }
+    off += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return fail(os_error_text(e));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return fail(os_error_text(e));
+  }
+  return {};
+}
+
+Result<std::string> read_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(os_error_text(errno));
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return fail(os_error_text(e));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+Result<std::string> move_aside(const std::string& path) {
+  std::string stamp = rfc3339_utc(std::chrono::system_clock::now());
+  for (char& c : stamp)
+    if (c == ':') c = '-';
+  std::string target = path + ".unreadable-" + stamp;
+  if (::rename(path.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
+  return target;
+}
+
+}  // namespace pt

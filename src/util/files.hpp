@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes.
+#include <string>
+
+#include "util/result.hpp"
+
+namespace pt {
+
+// Creates missing parent folders (mode 777 before the umask).
+Status create_dirs(const std::string& path);
+// Writes to a temporary file in the same folder, flushes and renames it into place
+// (mode 666 before the umask). Errors are "{} (os error {})" texts.
+Status write_file_atomic(const std::string& path, const std::string& bytes);
+Result<std::string> read_file(const std::string& path);
+// Renames an unreadable file aside ("<path>.unreadable-<UTC time>") so nothing
+// overwrites it; answers the new name.
+Result<std::string> move_aside(const std::string& path);
+
+}  // namespace pt

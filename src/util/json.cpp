@@ -1,0 +1,198 @@
+#include "util/json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+namespace pt {
+namespace {
+
+// SAX handler that builds an ordered tree, refuses duplicate member names and
+// limits the nesting depth.
+class StrictBuilder {
+ public:
+  explicit StrictBuilder(ParseOptions options) : options_(options) {}
+
+  bool null() { return put(Json(nullptr)); }
+  bool boolean(bool v) { return put(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+  bool number_float(Json::number_float_t v, const std::string&) { return put(Json(v)); }
+  bool string(std::string& v) { return put(Json(std::move(v))); }
+  bool binary(Json::binary_t&) { return fail_with("binary values are not JSON"); }
+
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool end_array() { return close(); }
+
+  bool key(std::string& k) {
+    Frame& f = stack_.back();
+    if (stack_.size() == 1) current_top_key_ = k;
+    if (!f.keys.insert(k).second) {
+      if (stack_.size() == 1 && options_.allow_duplicate_top_keys) {
+        f.value.erase(k);
+      } else {
+        return fail_with("duplicate field `" + k + "`");
+      }
+    }
+    f.pending_key = std::move(k);
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+    if (error_.message.empty()) {
+      error_.message = ex.what();
+      (void)position;
+      error_.top_key = stack_.size() > 1 ? current_top_key_ : std::string();
+    }
+    return false;
+  }
+
+  std::optional<Json> take() { return done_ ? std::optional<Json>(std::move(result_)) : std::nullopt; }
+  JsonParseError error() const { return error_; }
+
+ private:
+  struct Frame {
+    Json value;
+    std::unordered_set<std::string> keys;
+    std::string pending_key;
+  };
+
+  bool fail_with(std::string message) {
+    error_.message = std::move(message);
+    error_.top_key = stack_.size() > 1 || (stack_.size() == 1 && !stack_.back().pending_key.empty())
+                         ? current_top_key_
+                         : std::string();
+    return false;
+  }
+
+  bool put(Json v) {
+    if (stack_.empty()) {
+      result_ = std::move(v);
+      done_ = true;
+      return true;
+    }
+    Frame& f = stack_.back();
+    if (f.value.is_object()) {
+      f.value[f.pending_key] = std::move(v);
+      f.pending_key.clear();
+    } else {
+      f.value.push_back(std::move(v));
+    }
+    return true;
+  }
+
+  bool open(Json container) {
+    if (stack_.size() >= options_.max_depth) return fail_with("nesting too deep");
+    stack_.push_back(Frame{std::move(container), {}, {}});
+    return true;
+  }
+
+  bool close() {
+    Json v = std::move(stack_.back().value);
+    stack_.pop_back();
+    return put(std::move(v));
+  }
+
+  ParseOptions options_;
+  std::vector<Frame> stack_;
+  std::string current_top_key_;
+  Json result_;
+  bool done_ = false;
+  JsonParseError error_;
+};
+
+void write_float_digits(std::string& out, double value, bool single) {
+  // Shortest round-trip digits, laid out without exponent for ordinary magnitudes.
+  char buf[64];
+  auto res = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
+                                    std::chars_format::scientific)
+                    : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  std::string sign;
+  if (!sci.empty() && sci[0] == '-') {
+    sign = "-";
+    sci.erase(0, 1);
+  }
+  auto e = sci.find('e');
+  std::string mant = sci.substr(0, e);
+  int exp = std::atoi(sci.c_str() + e + 1);
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int n = static_cast<int>(digits.size());
+  int kk = exp + 1;
+  int limit = single ? 13 : 16;
+  out += sign;
+  if (n <= kk && kk <= limit) {
+    out += digits;
+    out.append(static_cast<std::size_t>(kk - n), '0');
+    out += ".0";
+  } else if (0 < kk && kk <= limit) {
+    out += digits.substr(0, static_cast<std::size_t>(kk));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(kk));
+  } else if (-5 < kk && kk <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-kk), '0');
+    out += digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (n > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'e';
+    out += std::to_string(kk - 1);
+  }
+}
+
+}  // namespace
+
+std::expected<Json, JsonParseError> parse_json(std::string_view text, ParseOptions options) {
+  StrictBuilder builder(options);
+  bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
+  if (ok) {
+    if (auto v = builder.take()) return std::move(*v);
+  }
+  JsonParseError err = builder.error();
+  if (err.message.empty()) err.message = "invalid JSON";
+  return std::unexpected(err);
+}
+
+Result<Json> parse_json_text(std::string_view text) {
+  auto parsed = parse_json(text);
+  if (!parsed) return fail(parsed.error().message);
+  return std::move(*parsed);
+}
+
+std::string to_pretty(const Json& value) {
+  return value.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string to_compact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string to_compact(const SortedJson& value) {
+  return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
+}
+
+SortedJson sorted(const Json& value) {
+  // nlohmann::json stores objects in a std::map, which orders keys by bytes.
+  return SortedJson::parse(to_compact(value));
+}
+
+Json progress_value(float value) {
+  if (!std::isfinite(value)) return Json(nullptr);
+  std::string text;
+  write_float_digits(text, value, true);
+  // A double parsed from the shortest float text prints back as that same text.
+  return Json(std::strtod(text.c_str(), nullptr));
+}
+
+}  // namespace pt

@@ -1,0 +1,20 @@
+#pragma once
+#include <chrono>
+#include <string>
+
+namespace pt {
+
+using SystemTime = std::chrono::system_clock::time_point;
+
+// RFC 3339 UTC with "+00:00"; the fraction has 0, 3, 6 or 9 digits, none when zero.
+std::string rfc3339_utc(SystemTime t);
+// RFC 3339 UTC with "Z" and milliseconds ("2026-01-02T03:04:05.123Z").
+std::string rfc3339_utc_millis_z(SystemTime t);
+// Parses RFC 3339 text (any offset); false on bad input.
+bool parse_rfc3339(const std::string& text, SystemTime& out);
+// strftime on local time (honours TZ).
+std::string format_local(SystemTime t, const char* format);
+// "%Y-%m-%d %H:%M:%S%.3f" in local time, milliseconds truncated.
+std::string local_log_time(SystemTime t);
+
+}  // namespace pt
