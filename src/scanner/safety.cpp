@@ -1,0 +1,33 @@
+#include "scanner/safety.hpp"
+
+#include "util/enum_text.hpp"
+
+namespace pt {
+
+std::string_view safety_text(Safety safety) {
+  switch (safety) {
+    case Safety::safe:
+      return "safe";
+    case Safety::careful:
+      return "careful";
+    case Safety::risky:
+      break;
+  }
+  return "risky";
+}
+
+Json safety_to_json(Safety safety) {
+  return Json(std::string(safety_text(safety)));
+}
+
+Result<Safety> read_safety(const Json& value) {
+  auto index = read_variant(value, {"safe", "careful", "risky"});
+  if (!index) return fail(index.error());
+  return static_cast<Safety>(*index);
+}
+
+void write_safety_field(Json& object, Safety safety) {
+  object["safety"] = safety_to_json(safety);
+}
+
+}  // namespace pt

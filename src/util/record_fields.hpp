@@ -1,0 +1,58 @@
+#pragma once
+// Member-by-member reading and writing of typed records: required members, optional
+// members (missing or null -> absent) and optional values written as null.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "util/record_reader.hpp"
+
+namespace pt {
+
+// Reads a required member through `read` (a function Json -> Result<T>).
+template <class T, class Read>
+Status read_required(const ObjectReader& object, const std::string& key, T& out, Read read) {
+  auto member = object.required(key);
+  if (!member) return fail(member.error());
+  auto value = read(**member);
+  if (!value) return fail(value.error());
+  out = std::move(*value);
+  return {};
+}
+
+// A missing member or null gives an absent value.
+template <class T, class Read>
+Status read_optional(const ObjectReader& object, const std::string& key, std::optional<T>& out,
+                     Read read) {
+  const Json* member = object.optional(key);
+  if (!member || member->is_null()) {
+    out.reset();
+    return {};
+  }
+  auto value = read(*member);
+  if (!value) return fail(value.error());
+  out = std::move(*value);
+  return {};
+}
+
+// A missing member gives `fallback`; a present one (null included) must read.
+template <class T, class Read>
+Status read_or_default(const ObjectReader& object, const std::string& key, T& out, T fallback,
+                       Read read) {
+  const Json* member = object.optional(key);
+  if (!member) {
+    out = std::move(fallback);
+    return {};
+  }
+  auto value = read(*member);
+  if (!value) return fail(value.error());
+  out = std::move(*value);
+  return {};
+}
+
+template <class T>
+Json optional_to_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace pt
