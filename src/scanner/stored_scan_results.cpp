@@ -1,0 +1,103 @@
+#include "scanner/stored_scan_results.hpp"
+
+#include "util/app_paths.hpp"
+#include "util/byte_path.hpp"
+#include "util/files.hpp"
+#include "util/ids.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+namespace {
+
+// Missing, unreadable or not UTF-8 all read as absent.
+std::optional<std::string> read_utf8_file(const std::string& path) {
+  auto bytes = read_file(path);
+  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
+  return std::move(*bytes);
+}
+
+std::optional<ScanResult> load_scan_result_file(const std::string& path) {
+  auto text = read_utf8_file(path);
+  if (!text) return std::nullopt;
+  auto result = read_scan_result(*text);
+  if (!result) return std::nullopt;
+  return std::move(*result);
+}
+
+}  // namespace
+
+Result<std::string> scan_result_file_name(std::string_view scan_id) {
+  if (!is_file_safe_id(scan_id)) return fail("无效的扫描 ID");
+  return "scan-results/" + std::string(scan_id) + ".json";
+}
+
+Status write_scan_result_file(const std::string& folder, const std::string& relative,
+                              const ScanResult& result) {
+  return write_file_atomic(path_join(folder, relative), write_scan_result_json(result));
+}
+
+std::optional<ScanResult> load_last_scan() {
+  auto path = app_data_file(kLastScanFile);
+  if (!path) return std::nullopt;
+  return load_scan_result_file(*path);
+}
+
+std::optional<ScanResult> load_stored_scan_result(std::string_view scan_id) {
+  // The id is checked before any path is built, so "../x" never reaches the disk.
+  auto name = scan_result_file_name(scan_id);
+  if (!name) return std::nullopt;
+  auto dir = app_data_dir();
+  if (!dir) return std::nullopt;
+  return load_scan_result_file(path_join(*dir, *name));
+}
+
+LastScanSummary summarize_scan_result(const ScanResult& result) {
+  LastScanSummary summary;
+  summary.scan_id = result.scan_id;
+  summary.scanned_at = result.scanned_at;
+  summary.duration_ms = result.duration_ms;
+  summary.total_cleanable = result.total_cleanable;
+  summary.permission_diagnostics = result.permission_diagnostics;
+  summary.category_summaries.reserve(result.categories.size());
+  for (const auto& category : result.categories) {
+    summary.category_summaries.push_back(CategorySummary{
+        .id = category.id,
+        .label = category.label,
+        .total_size = category.total_size,
+        .selected_size = category.selected_size,
+        .size = category.size,
+        .count = category.count,
+        .safety = category.safety,
+    });
+  }
+  return summary;
+}
+
+Status write_last_scan_summary(const LastScanSummary& summary) {
+  auto path = app_data_file(kLastScanSummaryFile);
+  if (!path) return fail(path.error());
+  return write_file_atomic(*path, last_scan_summary_pretty(summary));
+}
+
+std::optional<LastScanSummary> load_last_scan_summary() {
+  auto path = app_data_file(kLastScanSummaryFile);
+  if (!path) return std::nullopt;
+  auto text = read_utf8_file(*path);
+  if (!text) return std::nullopt;
+  auto summary = read_last_scan_summary(*text);
+  if (!summary) return std::nullopt;
+  return std::move(*summary);
+}
+
+void write_finished_scan_files(const ScanResult& result) {
+  if (auto dir = app_data_dir()) {
+    if (write_scan_result_file(*dir, kLastScanFile, result)) {
+      if (auto name = scan_result_file_name(result.scan_id)) {
+        (void)write_scan_result_file(*dir, *name, result);
+      }
+    }
+  }
+  (void)write_last_scan_summary(summarize_scan_result(result));
+}
+
+}  // namespace pt

@@ -1,0 +1,38 @@
+#pragma once
+// The three files a finished scan leaves in the application data folder:
+// last-scan.json, scan-results/{scanId}.json and last-scan-summary.json.
+// Every read failure counts as "no file"; every file is replaced whole.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scanner/last_scan_summary.hpp"
+#include "scanner/scan_result.hpp"
+#include "util/result.hpp"
+
+namespace pt {
+
+inline constexpr const char* kLastScanFile = "last-scan.json";
+inline constexpr const char* kLastScanSummaryFile = "last-scan-summary.json";
+
+// "scan-results/{scanId}.json", or "无效的扫描 ID" when the id holds anything but
+// ASCII letters, digits, "-" and "_" (such an id names no file).
+Result<std::string> scan_result_file_name(std::string_view scan_id);
+
+// Writes the pretty form of `result` to folder/relative (parents created); the
+// system's error text on failure.
+Status write_scan_result_file(const std::string& folder, const std::string& relative,
+                              const ScanResult& result);
+
+std::optional<ScanResult> load_last_scan();
+std::optional<ScanResult> load_stored_scan_result(std::string_view scan_id);
+
+LastScanSummary summarize_scan_result(const ScanResult& result);
+Status write_last_scan_summary(const LastScanSummary& summary);
+std::optional<LastScanSummary> load_last_scan_summary();
+
+// The end of a finished scan: last-scan.json, then the per-scan file (only when the
+// first write worked), then the summary. Errors are dropped.
+void write_finished_scan_files(const ScanResult& result);
+
+}  // namespace pt
