@@ -1,5 +1,7 @@
 #include "lib/startup.hpp"
 
+#include "platform/linux/gio_trash.hpp"
+
 namespace pt {
 
 AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events) {
@@ -7,6 +9,7 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   ctx.state = std::make_shared<AppState>();
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
+  ctx.trash = std::make_shared<GioTrash>();
   ctx.roots = std::move(roots);
   return ctx;
 }

@@ -9,7 +9,8 @@ namespace pt {
 class Trash {
  public:
   virtual ~Trash() = default;
-  // Moves one path (not followed if it is a link) to the user's Trash.
+  // Moves one path (not followed if it is a link) to the user's Trash. The error is
+  // the facility's own description of the failure.
   virtual Status move_to_trash(const std::string& path) = 0;
   // The folder whose entries are the user's trashed items.
   virtual std::string trash_folder() const = 0;

@@ -1,0 +1,16 @@
+#pragma once
+// The freedesktop Trash through GIO: the item is renamed into
+// <XDG data folder>/Trash/files with its record in Trash/info.
+#include "platform/trash.hpp"
+
+namespace pt {
+
+class GioTrash : public Trash {
+ public:
+  Status move_to_trash(const std::string& path) override;
+  // <XDG data folder>/Trash/files, as GIO sees it (GLib reads the folder once per
+  // process).
+  std::string trash_folder() const override;
+};
+
+}  // namespace pt

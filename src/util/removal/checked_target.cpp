@@ -1,0 +1,23 @@
+#include "util/removal/checked_target.hpp"
+
+#include "util/text.hpp"
+
+namespace pt {
+
+std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,
+                                                              const std::string& canonical) {
+  auto at_path = lstat_facts(path);
+  if (!at_path)
+    return std::unexpected(
+        RemovalError{RemovalError::Kind::TargetChanged, os_error_text(at_path.error())});
+  auto at_canonical = lstat_facts(canonical);
+  if (!at_canonical)
+    return std::unexpected(
+        RemovalError{RemovalError::Kind::TargetChanged, os_error_text(at_canonical.error())});
+  if (at_path->is_link() || at_canonical->is_link() || at_path->id != at_canonical->id)
+    return std::unexpected(
+        RemovalError{RemovalError::Kind::TargetChanged, "the path changed during the checks"});
+  return CheckedTarget{canonical, at_canonical->id, at_canonical->is_dir()};
+}
+
+}  // namespace pt

@@ -1,0 +1,30 @@
+#pragma once
+// What the checks approved, pinned so the removal acts on exactly that object: the
+// canonical path (the one the root checks looked at) and the object's device and
+// inode at check time.
+#include <functional>
+#include <string>
+
+#include "util/removal/file_identity.hpp"
+#include "util/removal/removal_error.hpp"
+
+namespace pt {
+
+struct CheckedTarget {
+  std::string path;  // canonical; the removal acts on this path, never on the text given
+  FileIdentity identity;
+  bool is_directory = false;
+};
+
+// `path` (whose last component must not be a link) and its canonical form must name
+// the same object; anything else means the file system moved under the checks.
+std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,
+                                                              const std::string& canonical);
+
+struct RemovalHooks {
+  // Runs after the checks and right before the removal re-verifies and acts. Tests
+  // change the file system here to prove that a change is noticed, not followed.
+  std::function<void(const CheckedTarget&)> between_check_and_act;
+};
+
+}  // namespace pt

@@ -1,0 +1,113 @@
+#include "util/removal/permanent_remover.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "util/removal/parent_handle.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+namespace {
+
+constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::unexpected<RemovalError> failed(int e) {
+  return std::unexpected(RemovalError{RemovalError::Kind::Failed, os_error_text(e)});
+}
+
+std::expected<std::vector<std::string>, int> list_names(int dirfd) {
+  int copy = ::dup(dirfd);
+  if (copy < 0) return std::unexpected(errno);
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    int e = errno;
+    ::close(copy);
+    return std::unexpected(e);
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> names;
+  errno = 0;
+  while (struct dirent* e = ::readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    names.emplace_back(n);
+  }
+  int e = errno;
+  ::closedir(dir);
+  if (e != 0) return std::unexpected(e);
+  return names;
+}
+
+// Removes everything inside the open folder `dirfd`. `top` is the removed item's own
+// facts: folders on another device or mount are left alone, so the final removal of
+// their parent fails with "Directory not empty".
+std::expected<void, RemovalError> empty_folder(int dirfd, const EntryFacts& top) {
+  auto names = list_names(dirfd);
+  if (!names) return failed(names.error());
+  for (const auto& name : *names) {
+    auto facts = entry_facts_at(dirfd, name.c_str());
+    if (!facts) {
+      if (facts.error() == ENOENT) continue;
+      return failed(facts.error());
+    }
+    if (facts->is_dir()) {
+      if (crosses_mount(top, *facts)) continue;
+      UniqueFd child(::openat(dirfd, name.c_str(), kOpenDir));
+      if (!child.valid()) {
+        if (errno == ENOENT) continue;
+        return failed(errno);
+      }
+      // The entry may have been swapped between the look and the open.
+      auto opened = fd_facts(child.get());
+      if (!opened) return failed(opened.error());
+      if (opened->id != facts->id)
+        return std::unexpected(
+            RemovalError{RemovalError::Kind::TargetChanged, "a folder inside changed"});
+      if (auto r = empty_folder(child.get(), top); !r) return r;
+      child.reset();
+      if (::unlinkat(dirfd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        return failed(errno);
+    } else if (::unlinkat(dirfd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      return failed(errno);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, RemovalError> remove_permanently(const CheckedTarget& target,
+                                                     const RemovalHooks& hooks) {
+  if (hooks.between_check_and_act) hooks.between_check_and_act(target);
+  auto handle = open_checked_entry(target.path, target.identity);
+  if (!handle) return std::unexpected(handle.error());
+  // A mount point is another file system's root, not part of the folder it sits in.
+  if (crosses_mount(handle->dir_facts, handle->entry)) return failed(EXDEV);
+  const char* name = handle->name.c_str();
+  if (!handle->entry.is_dir()) {
+    if (::unlinkat(handle->dir.get(), name, 0) != 0) return failed(errno);
+    return {};
+  }
+  UniqueFd dir(::openat(handle->dir.get(), name, kOpenDir));
+  if (!dir.valid()) {
+    int e = errno;
+    if (e == ENOENT || e == ELOOP || e == ENOTDIR)
+      return std::unexpected(RemovalError{RemovalError::Kind::TargetChanged, os_error_text(e)});
+    return failed(e);
+  }
+  auto opened = fd_facts(dir.get());
+  if (!opened) return failed(opened.error());
+  if (opened->id != target.identity)
+    return std::unexpected(
+        RemovalError{RemovalError::Kind::TargetChanged, "the path now names another object"});
+  if (auto r = empty_folder(dir.get(), *opened); !r) return r;
+  dir.reset();
+  if (::unlinkat(handle->dir.get(), name, AT_REMOVEDIR) != 0) return failed(errno);
+  return {};
+}
+
+}  // namespace pt

@@ -1,0 +1,14 @@
+#pragma once
+// Moving a checked target to the Trash. The Trash facilities take a path, so the
+// target is re-verified through folder handles immediately before the move; what
+// remains is a window of microseconds, and the Trash can be undone.
+#include "platform/trash.hpp"
+#include "util/removal/checked_target.hpp"
+
+namespace pt {
+
+// Failure texts: "Error during a `trash` operation: {facility's description}".
+std::expected<void, RemovalError> move_checked_to_trash(Trash& trash, const CheckedTarget& target,
+                                                        const RemovalHooks& hooks = {});
+
+}  // namespace pt

@@ -1,0 +1,31 @@
+#include "support/tree_snapshot.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pt::test {
+
+std::map<std::string, std::string> tree_snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(root, ec))) return out;
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      out[rel] = "link:" + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      out[rel] = "dir";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      out[rel] = "file:" + ss.str();
+    }
+  }
+  return out;
+}
+
+}  // namespace pt::test

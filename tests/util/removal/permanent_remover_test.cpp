@@ -1,0 +1,158 @@
+#include "util/removal/permanent_remover.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/temp_home.hpp"
+#include "support/tree_snapshot.hpp"
+#include "util/removal/canonical_path.hpp"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A home with ~/d/tree (a/b.txt, c.txt and a link "inner" to a folder outside) and
+// an outside folder O with content that must survive everything.
+struct Fixture {
+  test::TempHome home;
+  std::string outside = home.root() + "/O";
+
+  Fixture() {
+    fs::create_directories(outside + "/dir/deep");
+    write(outside + "/dir/keep.txt", "keep me");
+    write(outside + "/dir/deep/k2", "and me");
+    home.write("d/tree/a/b.txt", "b");
+    home.write("d/tree/c.txt", "c");
+    fs::create_symlink(outside + "/dir", home.path("d/tree/inner"));
+    fs::create_symlink(outside + "/dir/keep.txt", home.path("d/tree/a/file-link"));
+  }
+  static void write(const std::string& p, const std::string& content) {
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+  }
+  CheckedTarget check(const std::string& path) {
+    auto canonical = canonical_path(path);
+    EXPECT_TRUE(canonical) << path;
+    auto target = pin_checked_target(path, *canonical);
+    EXPECT_TRUE(target) << path;
+    return *target;
+  }
+};
+
+TEST(PermanentRemover, RemovesATreeWithoutFollowingLinksInside) {
+  Fixture f;
+  auto before = test::tree_snapshot(f.outside);
+  auto r = remove_permanently(f.check(f.home.path("d/tree")));
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(f.home.path("d/tree"))));
+  EXPECT_TRUE(fs::exists(f.home.path("d")));
+  EXPECT_EQ(test::tree_snapshot(f.outside), before);
+}
+
+TEST(PermanentRemover, RemovesASingleFile) {
+  Fixture f;
+  ASSERT_TRUE(remove_permanently(f.check(f.home.path("d/tree/c.txt"))));
+  EXPECT_FALSE(fs::exists(f.home.path("d/tree/c.txt")));
+  EXPECT_TRUE(fs::exists(f.home.path("d/tree/a/b.txt")));
+}
+
+// The core race: the checked folder is replaced by a link to the outside folder
+// between the check and the removal. The removal must notice, not follow.
+TEST(PermanentRemover, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
+  Fixture f;
+  auto before = test::tree_snapshot(f.outside);
+  std::string tree = f.home.path("d/tree");
+  RemovalHooks hooks;
+  hooks.between_check_and_act = [&](const CheckedTarget&) {
+    fs::rename(tree, f.home.path("d/moved"));
+    fs::create_symlink(f.outside + "/dir", tree);
+  };
+  auto r = remove_permanently(f.check(tree), hooks);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, RemovalError::Kind::TargetChanged);
+  EXPECT_EQ(test::tree_snapshot(f.outside), before);
+  EXPECT_TRUE(fs::is_symlink(tree));
+  EXPECT_TRUE(fs::exists(f.home.path("d/moved/a/b.txt")));
+}
+
+// A folder on the way is replaced by a link to a look-alike copy outside: following
+// it would reach an object with the same names elsewhere.
+TEST(PermanentRemover, AParentSwappedForALinkIsNotFollowed) {
+  Fixture f;
+  fs::create_directories(f.outside + "/copy/tree");
+  Fixture::write(f.outside + "/copy/tree/c.txt", "outside c");
+  auto before = test::tree_snapshot(f.outside);
+  std::string d = f.home.path("d");
+  RemovalHooks hooks;
+  hooks.between_check_and_act = [&](const CheckedTarget&) {
+    fs::rename(d, f.home.path("d-moved"));
+    fs::create_symlink(f.outside + "/copy", d);
+  };
+  auto r = remove_permanently(f.check(f.home.path("d/tree/c.txt")), hooks);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, RemovalError::Kind::TargetChanged);
+  EXPECT_EQ(test::tree_snapshot(f.outside), before);
+}
+
+TEST(PermanentRemover, AReplacedObjectWithTheSameNameIsLeftAlone) {
+  Fixture f;
+  std::string tree = f.home.path("d/tree");
+  RemovalHooks hooks;
+  hooks.between_check_and_act = [&](const CheckedTarget&) {
+    fs::rename(tree, f.home.path("d/old"));
+    f.home.write("d/tree/new.txt", "new");
+  };
+  auto r = remove_permanently(f.check(tree), hooks);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, RemovalError::Kind::TargetChanged);
+  EXPECT_TRUE(fs::exists(f.home.path("d/tree/new.txt")));
+  EXPECT_TRUE(fs::exists(f.home.path("d/old/c.txt")));
+}
+
+TEST(PermanentRemover, AVanishedTargetIsReportedAsChanged) {
+  Fixture f;
+  RemovalHooks hooks;
+  hooks.between_check_and_act = [&](const CheckedTarget& t) { fs::remove_all(t.path); };
+  auto r = remove_permanently(f.check(f.home.path("d/tree")), hooks);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, RemovalError::Kind::TargetChanged);
+}
+
+TEST(PermanentRemover, RefusesPathsThatAreNotCanonicalOrTheRoot) {
+  Fixture f;
+  auto id = f.check(f.home.path("d/tree")).identity;
+  for (std::string p : {std::string("/"), std::string(""), std::string("relative/x"),
+                        f.home.path("d/x/../tree"), f.home.path("d/./tree")}) {
+    auto r = remove_permanently(CheckedTarget{p, id, true});
+    ASSERT_FALSE(r) << p;
+    EXPECT_EQ(r.error().kind, RemovalError::Kind::TargetChanged) << p;
+  }
+  EXPECT_TRUE(fs::exists(f.home.path("d/tree/c.txt")));
+}
+
+TEST(PermanentRemover, PinningRefusesALinkAndAMismatch) {
+  Fixture f;
+  auto link = pin_checked_target(f.home.path("d/tree/inner"), f.outside + "/dir");
+  ASSERT_FALSE(link);
+  EXPECT_EQ(link.error().kind, RemovalError::Kind::TargetChanged);
+  auto other = pin_checked_target(f.home.path("d/tree/c.txt"), f.home.path("d/tree/a/b.txt"));
+  EXPECT_FALSE(other);
+}
+
+TEST(PermanentRemover, ReportsTheSystemErrorWhenAFolderCannotBeEmptied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is never refused permission";
+  Fixture f;
+  ::chmod(f.home.path("d/tree/a").c_str(), 0500);
+  auto r = remove_permanently(f.check(f.home.path("d/tree")));
+  ::chmod(f.home.path("d/tree/a").c_str(), 0700);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Permission denied (os error 13)");
+}
+
+}  // namespace
+}  // namespace pt
