@@ -20,8 +20,6 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-Result<Json> cmd_get_prefs(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_set_prefs(AppContext&, ArgReader& args) { return not_yet(args, {"prefs"}); }
 Result<Json> cmd_log_frontend(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_get_log_directory(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_export_log_for_date(AppContext&, ArgReader& args) { return not_yet(args, {"date", "outputPath"}); }

@@ -1,15 +1,19 @@
 #include "lib/startup.hpp"
 
+#include "lib/prefs_store.hpp"
 #include "platform/linux/gio_trash.hpp"
+#include "platform/linux/secret_service_key_store.hpp"
 
 namespace pt {
 
 AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events) {
   AppContext ctx;
   ctx.state = std::make_shared<AppState>();
+  set_cached_prefs(*ctx.state, default_prefs());
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
   ctx.trash = std::make_shared<GioTrash>();
+  ctx.keys = std::make_shared<SecretServiceKeyStore>();
   ctx.roots = std::move(roots);
   return ctx;
 }

@@ -1,0 +1,112 @@
+#include "lib/prefs_store.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "lib/app_context.hpp"
+#include "util/app_paths.hpp"
+#include "util/files.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+namespace {
+
+constexpr const char* kPrefsFile = "prefs.json";
+
+enum class FileState { Missing, Usable, Unusable };
+
+// Reads prefs.json without touching the key store.
+std::pair<FileState, std::optional<Prefs>> read_prefs_file(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {FileState::Missing, std::nullopt};
+  auto text = read_file(path);
+  if (!text || !is_valid_utf8(*text)) return {FileState::Unusable, std::nullopt};
+  auto json = parse_json_text(*text);
+  if (!json) return {FileState::Unusable, std::nullopt};
+  auto prefs = read_prefs(*json);
+  if (!prefs) return {FileState::Unusable, std::nullopt};
+  return {FileState::Usable, std::move(*prefs)};
+}
+
+void force_local_ollama(AiProviderConfig& p) {
+  p.apiKey = "ollama";
+  p.baseUrl = kLocalOllamaBaseUrl;
+}
+
+}  // namespace
+
+std::string key_service_name(const std::string& provider_id) {
+  return std::string(kBundleId) + ".ai." + provider_id;
+}
+
+std::optional<Prefs> load_prefs(KeyStore* keys) {
+  auto path = app_data_file(kPrefsFile);
+  if (!path) return std::nullopt;
+  auto [state, stored] = read_prefs_file(*path);
+  if (state != FileState::Usable) return std::nullopt;
+  Prefs prefs = merge_default_providers(std::move(*stored));
+  for (auto& p : prefs.aiProviders) {
+    if (p.id == "ollama") {
+      force_local_ollama(p);
+      continue;
+    }
+    // A key still in the file (written before the key store held it) is used as is.
+    if (!trim_white_space(p.apiKey).empty() || !keys) continue;
+    auto secret = keys->read(key_service_name(p.id), kKeyAccount);
+    if (!secret || !*secret || !is_valid_utf8(**secret)) continue;
+    std::string key = trim_white_space(**secret);
+    if (!key.empty()) p.apiKey = std::move(key);
+  }
+  return prefs;
+}
+
+std::optional<Prefs> load_prefs(const AppContext& ctx) {
+  return load_prefs(ctx.keys.get());
+}
+
+Prefs load_prefs_or_default(const AppContext& ctx) {
+  auto prefs = load_prefs(ctx);
+  return prefs ? std::move(*prefs) : default_prefs();
+}
+
+Result<Prefs> save_prefs(const Prefs& input, KeyStore* keys) {
+  Prefs saved = merge_default_providers(input);
+  for (auto& p : saved.aiProviders) {
+    if (p.id == "ollama") {
+      force_local_ollama(p);
+      continue;
+    }
+    if (trim_white_space(p.apiKey).empty()) continue;
+    Status stored = keys ? keys->write(key_service_name(p.id), kKeyAccount, p.apiKey)
+                         : Status(fail(kNotAvailableHere));
+    if (!stored) return fail("Keychain 写入失败: " + stored.error());
+    p.apiKey.clear();
+  }
+  auto dir = app_data_dir();
+  if (!dir) return fail(dir.error());
+  if (auto made = create_dirs(*dir); !made) return fail(made.error());
+  auto path = app_data_file(kPrefsFile);
+  if (!path) return fail(path.error());
+  // The user's exclusions and providers are never silently replaced: a file we cannot
+  // read is kept aside before the new one takes its name.
+  if (read_prefs_file(*path).first == FileState::Unusable) {
+    if (auto aside = move_aside(*path); !aside) return fail(aside.error());
+  }
+  if (auto written = write_file_atomic(*path, to_pretty(prefs_to_json(saved))); !written)
+    return fail(written.error());
+  return saved;
+}
+
+std::optional<Prefs> cached_prefs(const AppState& state) {
+  auto held = state.prefs_cache->get();
+  if (!held || !*held) return std::nullopt;
+  return **held;
+}
+
+void set_cached_prefs(AppState& state, const Prefs& prefs) {
+  auto copy = std::make_shared<const Prefs>(prefs);
+  state.prefs_cache->with([&](std::shared_ptr<const Prefs>& held) { held = std::move(copy); });
+}
+
+}  // namespace pt
