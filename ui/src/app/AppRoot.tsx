@@ -1,0 +1,258 @@
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { appVersion, openExternal, type Unsubscribe } from '@/lib/bridge';
+import { getAppSnapshot, getScanResults, prepareProblemReport } from '@/lib/commands';
+import { onMenuAbout, onMenuDashboard, onMenuFeedback, onMenuNewScan, onMenuSettings } from '@/lib/events';
+import { supportMailtoUrl } from '@/lib/support';
+import type { Category, CleanProgressEvent, DiskUsage, LastScanSummary, PageSelection, PermissionState, ScanResult } from '@/lib/types';
+import { useI18n } from '@/i18n/I18nProvider';
+import { categoryLabel } from '@/i18n/labels';
+import { OverviewView } from '@/views/OverviewView';
+import { PlaceholderView } from '@/views/PlaceholderView';
+import { ScanRequiredView } from '@/views/ScanRequiredView';
+import { AboutDialog } from './AboutDialog';
+import { installAppearanceWatcher } from './appearance';
+import { BrowserDialogHost } from './BrowserDialogHost';
+import {
+  activeSidebarEntry,
+  CLEANUP_CATEGORY_IDS,
+  goBack,
+  goForward,
+  initialNav,
+  navigateTo,
+  showsToolbar,
+  sidebarTarget,
+  viewTitleKey,
+  type ViewId,
+} from './navigation';
+import {
+  EMPTY_DISK,
+  recommendedSelection,
+  removeCleanedItems,
+  selectedCleanableItems,
+  summarizeScan,
+  UNKNOWN_PERMISSIONS,
+  visibleCategories,
+} from './pageState';
+import { Sidebar } from './Sidebar';
+import { Toolbar } from './Toolbar';
+
+export interface PendingClean {
+  itemIds: string[];
+  totalSize: number;
+}
+
+// The loaded categories, for code that names category views outside the root.
+let loadedCategories: Category[] = [];
+export function currentCategories(): Category[] {
+  return loadedCategories;
+}
+
+const PLACEHOLDER_ICONS: Record<string, string> = {
+  scanning: 'scan',
+  results: 'doc',
+  assistant: 'brain',
+  apps: 'app',
+  presets: 'trash',
+  optimization: 'chip',
+  history: 'clock',
+  cleaning: 'trash',
+  settings: 'gear',
+};
+
+export function AppRoot() {
+  const { t } = useI18n();
+  const [nav, setNav] = useState(initialNav);
+  const [refreshing, setRefreshing] = useState(false);
+  const [disk, setDisk] = useState<DiskUsage>(EMPTY_DISK);
+  const [permissions, setPermissions] = useState<PermissionState>(UNKNOWN_PERMISSIONS);
+  const [categories, setCategories] = useState<Category[]>([]);
+  const [lastScan, setLastScan] = useState<LastScanSummary | null>(null);
+  const [selections, setSelections] = useState<PageSelection>({});
+  const [pendingClean, setPendingClean] = useState<PendingClean>({ itemIds: [], totalSize: 0 });
+  const [aboutOpen, setAboutOpen] = useState(false);
+  const [version, setVersion] = useState('0.1.0');
+  const mounted = useRef(false);
+  const refreshingRef = useRef(false);
+
+  useLayoutEffect(() => installAppearanceWatcher(), []);
+
+  useEffect(() => {
+    loadedCategories = categories;
+  }, [categories]);
+
+  const navigate = useCallback((view: ViewId, options: { replace?: boolean } = {}) => {
+    setNav((state) => navigateTo(state, view, options.replace ?? false));
+  }, []);
+
+  const reloadAppState = useCallback(async () => {
+    try {
+      const snapshot = await getAppSnapshot();
+      if (!mounted.current) return;
+      setDisk(snapshot.disk ?? EMPTY_DISK);
+      setPermissions(snapshot.permissions ?? UNKNOWN_PERMISSIONS);
+      setLastScan(snapshot.lastScan ?? null);
+      const scanId = snapshot.lastScan?.scanId;
+      if (!scanId) return;
+      const result = await getScanResults(scanId);
+      if (!mounted.current || !result) return;
+      const kept = visibleCategories(result.categories);
+      setCategories(kept);
+      setSelections(recommendedSelection(kept));
+    } catch {
+      // A failed load keeps what was set before it.
+    }
+  }, []);
+
+  useEffect(() => {
+    mounted.current = true;
+    void reloadAppState();
+    appVersion()
+      .then((v) => mounted.current && setVersion(v))
+      .catch(() => undefined);
+    return () => {
+      mounted.current = false;
+    };
+  }, [reloadAppState]);
+
+  useEffect(() => {
+    let live = true;
+    const stops: Unsubscribe[] = [];
+    const keep = (subscription: Promise<Unsubscribe>) =>
+      subscription
+        .then((stop) => (live ? stops.push(stop) : stop()))
+        .catch(() => undefined);
+    keep(onMenuSettings(() => navigate('settings')));
+    keep(onMenuNewScan(() => navigate('scanning')));
+    keep(onMenuDashboard(() => navigate('overview')));
+    keep(onMenuAbout(() => setAboutOpen(true)));
+    keep(
+      onMenuFeedback(() => {
+        prepareProblemReport().catch(() => {
+          // The mail program still gets a draft, through the default handler.
+          openExternal(supportMailtoUrl('Pellacor Tarnel feedback')).catch(() => undefined);
+        });
+      }),
+    );
+    return () => {
+      live = false;
+      stops.forEach((stop) => stop());
+    };
+  }, [navigate]);
+
+  const refresh = useCallback(async () => {
+    if (refreshingRef.current) return;
+    refreshingRef.current = true;
+    setRefreshing(true);
+    try {
+      await reloadAppState();
+    } finally {
+      refreshingRef.current = false;
+      if (mounted.current) setRefreshing(false);
+    }
+  }, [reloadAppState]);
+
+  const onScanComplete = useCallback(
+    (result: ScanResult) => {
+      const kept = visibleCategories(result.categories);
+      setCategories(kept);
+      setSelections(recommendedSelection(kept));
+      setLastScan(summarizeScan(result, kept));
+      navigate('results', { replace: true });
+    },
+    [navigate],
+  );
+
+  const onClean = useCallback(() => {
+    const items = selectedCleanableItems(categories, selections);
+    if (items.length === 0) return;
+    setPendingClean({ itemIds: items.map((i) => i.id), totalSize: items.reduce((s, i) => s + i.size, 0) });
+    navigate('cleaning');
+  }, [categories, selections, navigate]);
+
+  const onCleanComplete = useCallback(
+    (event: CleanProgressEvent) => {
+      if (event.failedCount === 0) {
+        const next = removeCleanedItems(categories, selections, pendingClean.itemIds);
+        setCategories(next.categories);
+        setSelections(next.selection);
+      }
+      getAppSnapshot()
+        .then((snapshot) => {
+          if (!mounted.current) return;
+          setDisk(snapshot.disk ?? EMPTY_DISK);
+          setPermissions(snapshot.permissions ?? UNKNOWN_PERMISSIONS);
+        })
+        .catch(() => undefined);
+    },
+    [categories, selections, pendingClean],
+  );
+
+  const { view } = nav;
+  const viewTitle = (() => {
+    const key = viewTitleKey(view);
+    if (key) return t(key);
+    const category = categories.find((c) => c.id === view);
+    return category ? categoryLabel(category.id, t, category.label) : '';
+  })();
+
+  useEffect(() => {
+    document.title = `Pellacor Tarnel — ${viewTitle}`;
+  }, [viewTitle]);
+
+  const renderView = (): ReactNode => {
+    if (view === 'overview') {
+      return (
+        <OverviewView
+          disk={disk}
+          categories={categories}
+          lastScan={lastScan}
+          onStartScan={() => navigate('scanning')}
+          onStartSafeClean={() => navigate('presets')}
+          onNavigate={(id) => navigate(id)}
+        />
+      );
+    }
+    const titleKey = viewTitleKey(view);
+    if (titleKey) return <PlaceholderView view={view} title={t(titleKey)} icon={PLACEHOLDER_ICONS[view]} />;
+    if (CLEANUP_CATEGORY_IDS.includes(view) && !categories.some((c) => c.id === view && (c.items?.length ?? 0) > 0)) {
+      const loaded = categories.find((c) => c.id === view);
+      return <ScanRequiredView categoryLabel={categoryLabel(view, t, loaded?.label)} onStartScan={() => navigate('scanning')} />;
+    }
+    const category = categories.find((c) => c.id === view);
+    if (category) return <PlaceholderView view="category" title={categoryLabel(category.id, t, category.label)} icon={category.icon} />;
+    return null;
+  };
+
+  // Views built later take these from the root.
+  void permissions;
+  void onScanComplete;
+  void onClean;
+  void onCleanComplete;
+
+  return (
+    <div className="app-shell">
+      <Sidebar
+        disk={disk}
+        categories={categories}
+        active={activeSidebarEntry(view)}
+        onSelect={(entry) => navigate(sidebarTarget(entry))}
+      />
+      <main className="relative flex min-w-0 flex-1 flex-col overflow-hidden" data-view={view}>
+        {showsToolbar(view) && (
+          <Toolbar
+            title={viewTitle}
+            canBack={nav.past.length > 0}
+            canForward={nav.future.length > 0}
+            refreshing={refreshing}
+            onBack={() => setNav(goBack)}
+            onForward={() => setNav(goForward)}
+            onRefresh={() => void refresh()}
+          />
+        )}
+        <div className="relative min-h-0 flex-1">{renderView()}</div>
+      </main>
+      <AboutDialog open={aboutOpen} version={version} onOpenChange={setAboutOpen} />
+      <BrowserDialogHost />
+    </div>
+  );
+}

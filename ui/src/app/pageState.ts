@@ -1,0 +1,78 @@
+// The root's shared page state and the pure steps that change it.
+import type {
+  Category,
+  CleanItem,
+  DiskUsage,
+  LastScanSummary,
+  PageSelection,
+  PermissionState,
+  ScanResult,
+} from '@/lib/types';
+
+export const EMPTY_DISK: DiskUsage = { total: 0, used: 0, free: 0, breakdown: [] };
+
+export const UNKNOWN_PERMISSIONS: PermissionState = {
+  fullDiskAccess: 'unknown',
+  lastCheckedAt: '',
+  blockedHints: [],
+  probes: [],
+  capabilities: { fullScan: 'unknown', deepClean: 'unknown', appManagement: 'unknown' },
+};
+
+const HIDDEN_CATEGORY_IDS = new Set(['duplicates', 'photos']);
+
+export function visibleCategories(categories: Category[] | null | undefined): Category[] {
+  return (categories ?? []).filter((c) => !HIDDEN_CATEGORY_IDS.has(c.id));
+}
+
+/** The selection a scan recommends: the items whose own flag says selected. */
+export function recommendedSelection(categories: Category[]): PageSelection {
+  const selection: PageSelection = {};
+  for (const category of categories) {
+    const ids = (category.items ?? []).filter((i) => i.selected && typeof i.id === 'string' && i.id !== '').map((i) => i.id);
+    if (ids.length > 0) selection[category.id] = ids;
+  }
+  return selection;
+}
+
+/** Selected items that may be cleaned, in category then item order. */
+export function selectedCleanableItems(categories: Category[], selection: PageSelection): CleanItem[] {
+  const out: CleanItem[] = [];
+  for (const category of categories) {
+    const chosen = new Set(selection[category.id] ?? []);
+    for (const item of category.items ?? []) {
+      if (item.id && item.removable !== false && chosen.has(item.id)) out.push(item);
+    }
+  }
+  return out;
+}
+
+/** The home view's summary of a scan the page just finished. */
+export function summarizeScan(result: ScanResult, categories: Category[]): LastScanSummary {
+  return {
+    scanId: result.scanId,
+    scannedAt: result.scannedAt,
+    durationMs: result.durationMs,
+    permissionDiagnostics: result.permissionDiagnostics,
+    totalCleanable: categories.reduce((sum, c) => sum + (c.selectedSize ?? c.size), 0),
+    categorySummaries: categories.map((c) => ({ id: c.id, label: c.label, size: c.size, count: c.count, safety: c.safety })),
+  };
+}
+
+/** Drops cleaned items and recomputes each category's figures. */
+export function removeCleanedItems(
+  categories: Category[],
+  selection: PageSelection,
+  cleanedIds: string[],
+): { categories: Category[]; selection: PageSelection } {
+  const cleaned = new Set(cleanedIds);
+  const nextCategories = categories.map((category) => {
+    const items = (category.items ?? []).filter((i) => !(i.id && cleaned.has(i.id)));
+    const size = items.reduce((sum, i) => sum + i.size, 0);
+    const selectedSize = items.filter((i) => i.selected).reduce((sum, i) => sum + i.size, 0);
+    return { ...category, items, size, totalSize: size, selectedSize, count: items.length };
+  });
+  const nextSelection: PageSelection = {};
+  for (const [id, ids] of Object.entries(selection)) nextSelection[id] = ids.filter((i) => !cleaned.has(i));
+  return { categories: nextCategories, selection: nextSelection };
+}

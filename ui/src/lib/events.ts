@@ -1,0 +1,21 @@
+// One subscription per native event; each resolves with its unsubscribe function.
+import { listen, type Unsubscribe } from './bridge';
+import type { CleanProgressEvent, ScanResult } from './types';
+
+type Handler<T> = (payload: T) => void;
+const on =
+  <T>(name: string) =>
+  (handler: Handler<T>): Promise<Unsubscribe> =>
+    listen(name, (payload) => handler(payload as T));
+
+export const onScanProgress = on<Record<string, unknown>>('scan-progress');
+export const onScanFinished = on<ScanResult>('scan-finished');
+export const onScanCancelled = on<Record<string, unknown>>('scan-cancelled');
+export const onAiAnalysisProgress = on<Record<string, unknown>>('ai-analysis-progress');
+export const onCleanProgress = on<CleanProgressEvent>('clean-progress');
+export const onDeepCleanProgress = on<CleanProgressEvent>('deep-clean-progress');
+export const onMenuSettings = on<null>('menu:settings');
+export const onMenuNewScan = on<null>('menu:new-scan');
+export const onMenuDashboard = on<null>('menu:dashboard');
+export const onMenuAbout = on<null>('menu:about');
+export const onMenuFeedback = on<null>('menu:feedback');
