@@ -7,6 +7,7 @@
 #include "lib/events.hpp"
 #include "platform/key_store.hpp"
 #include "platform/launcher.hpp"
+#include "platform/plist_reader.hpp"
 #include "platform/process_runner.hpp"
 #include "platform/system_roots.hpp"
 #include "platform/trash.hpp"
@@ -25,6 +26,7 @@ struct AppContext {
   std::shared_ptr<KeyStore> keys;
   std::shared_ptr<Launcher> launcher;
   std::shared_ptr<Trash> trash;
+  std::shared_ptr<PlistReader> plist;
   SystemRoots roots;
 
   void emit(std::string_view name, const Json& payload) const noexcept {

@@ -1,6 +1,7 @@
 #include "lib/startup.hpp"
 
 #include "lib/prefs_store.hpp"
+#include "platform/libplist_reader.hpp"
 #include "platform/linux/gio_trash.hpp"
 #include "platform/linux/secret_service_key_store.hpp"
 
@@ -15,6 +16,7 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   ctx.trash = std::make_shared<GioTrash>();
   ctx.keys = std::make_shared<SecretServiceKeyStore>();
   ctx.roots = std::move(roots);
+  ctx.plist = make_plist_reader();
   return ctx;
 }
 

@@ -1,0 +1,108 @@
+#include "apps/path_guards.hpp"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+#include "apps/apps_home.hpp"
+#include "util/app_paths.hpp"
+#include "util/byte_path.hpp"
+#include "util/path_parts.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+
+std::optional<std::string> validate_user_path(std::string_view text) {
+  if (trim_white_space(text).empty()) return "路径不能为空";
+  std::string lossy = lossy_utf8(text);
+  for (std::size_t pos = 0; pos < lossy.size();) {
+    char32_t c = next_code_point(lossy, pos);
+    if (c <= 31 || (c >= 127 && c <= 159)) return "路径包含控制字符";
+  }
+  if (!text.starts_with('/')) return "路径必须是绝对路径";
+  for (auto part : path_components(text))
+    if (part == "..") return "路径不能包含上级目录跳转";
+  return std::nullopt;
+}
+
+bool is_app_bundle(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  auto ext = path_extension(path);
+  return ext && is_valid_utf8(*ext) && ascii_lower(*ext) == "app";
+}
+
+std::optional<std::string> canonical_path(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+bool matches_exclusion_entry(const std::string& path, const std::optional<std::string>& canonical,
+                             std::string_view entry) {
+  std::string trimmed = trim_white_space(entry);
+  if (trimmed.empty()) return false;
+  std::string base = expand_tilde(trimmed);
+  return path_equal_or_under(path, base) || (canonical && path_equal_or_under(*canonical, base));
+}
+
+bool is_excluded_by_prefs(const std::string& path, const std::vector<std::string>& excluded_paths,
+                          const std::vector<std::string>& whitelist_paths) {
+  auto canonical = canonical_path(path);
+  for (const auto* list : {&excluded_paths, &whitelist_paths})
+    for (const auto& entry : *list)
+      if (matches_exclusion_entry(path, canonical, entry)) return true;
+  return false;
+}
+
+bool is_protected_system_path(const SystemRoots& roots, std::string_view path) {
+  for (const char* prefix :
+       {"/System", "/bin", "/sbin", "/usr", "/etc", "/var", "/private", "/Library"})
+    if (path_equal_or_under(path, roots.resolve(prefix))) return true;
+  return false;
+}
+
+namespace {
+
+// A fixed anchor compared with canonical paths must be canonical itself.
+std::string canonical_or_self(const std::string& path) {
+  return canonical_path(path).value_or(path);
+}
+
+}  // namespace
+
+bool is_allowed_app_bundle_path(const SystemRoots& roots, const std::string& path) {
+  if (!is_app_bundle(path)) return false;
+  auto canonical = canonical_path(path);
+  if (!canonical) return false;
+  if (path_equal_or_under(*canonical, canonical_or_self(roots.resolve("/Applications"))) &&
+      !path_equal_or_under(*canonical, canonical_or_self(roots.resolve("/System"))))
+    return true;
+  auto home = apps_home_dir();
+  return home &&
+         path_equal_or_under(*canonical, canonical_or_self(path_join(*home, "Applications")));
+}
+
+bool is_user_data_path(std::string_view path) {
+  auto home = apps_home_dir();
+  if (!home) return false;
+  for (const char* folder : {"Library", ".config", ".local"})
+    if (path_equal_or_under(path, path_join(*home, folder))) return true;
+  return false;
+}
+
+std::vector<std::string> dedupe_paths(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  for (const auto& path : paths)
+    if (seen.insert(lossy_utf8(path)).second) out.push_back(path);
+  return out;
+}
+
+}  // namespace pt

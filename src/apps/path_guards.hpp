@@ -1,0 +1,44 @@
+#pragma once
+// The guards the uninstaller judges paths with: the check of a path text from the
+// page, the application-bundle test, the preference exclusions, the three location
+// classes and the de-duplication of path lists. Fixed system locations come from
+// `SystemRoots`; the home folder from apps_home_dir().
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system_roots.hpp"
+
+namespace pt {
+
+// The first failing check's text: "路径不能为空", "路径包含控制字符",
+// "路径必须是绝对路径", "路径不能包含上级目录跳转"; none when the text passes.
+std::optional<std::string> validate_user_path(std::string_view text);
+
+// A folder (links followed) whose extension is "app" in any ASCII case.
+bool is_app_bundle(const std::string& path);
+
+// The entry, trimmed and with "~" expanded, equals or contains `path` or its
+// canonical form. A blank entry matches nothing.
+bool matches_exclusion_entry(const std::string& path, const std::optional<std::string>& canonical,
+                             std::string_view entry);
+// Tried against the excluded paths, then the whitelist.
+bool is_excluded_by_prefs(const std::string& path, const std::vector<std::string>& excluded_paths,
+                          const std::vector<std::string>& whitelist_paths);
+
+// Under /System, /bin, /sbin, /usr, /etc, /var, /private or /Library (component-wise).
+bool is_protected_system_path(const SystemRoots& roots, std::string_view path);
+// An application bundle whose canonical form lies in /Applications (not /System) or
+// in the home folder's Applications.
+bool is_allowed_app_bundle_path(const SystemRoots& roots, const std::string& path);
+// Under the home folder's Library, .config or .local.
+bool is_user_data_path(std::string_view path);
+
+// The first path of each path text; order kept.
+std::vector<std::string> dedupe_paths(const std::vector<std::string>& paths);
+
+// realpath(3); none when it cannot be formed.
+std::optional<std::string> canonical_path(const std::string& path);
+
+}  // namespace pt
