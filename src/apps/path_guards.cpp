@@ -7,6 +7,7 @@
 #include <set>
 
 #include "apps/apps_home.hpp"
+#include "lib/prefs.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/path_parts.hpp"
@@ -52,10 +53,9 @@ bool matches_exclusion_entry(const std::string& path, const std::optional<std::s
   return path_equal_or_under(path, base) || (canonical && path_equal_or_under(*canonical, base));
 }
 
-bool is_excluded_by_prefs(const std::string& path, const std::vector<std::string>& excluded_paths,
-                          const std::vector<std::string>& whitelist_paths) {
+bool is_excluded_by_prefs(const std::string& path, const Prefs& prefs) {
   auto canonical = canonical_path(path);
-  for (const auto* list : {&excluded_paths, &whitelist_paths})
+  for (const auto* list : {&prefs.excludedPaths, &prefs.cleanWhitelistPaths})
     for (const auto& entry : *list)
       if (matches_exclusion_entry(path, canonical, entry)) return true;
   return false;

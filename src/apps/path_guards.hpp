@@ -12,6 +12,8 @@
 
 namespace pt {
 
+struct Prefs;
+
 // The first failing check's text: "路径不能为空", "路径包含控制字符",
 // "路径必须是绝对路径", "路径不能包含上级目录跳转"; none when the text passes.
 std::optional<std::string> validate_user_path(std::string_view text);
@@ -23,9 +25,8 @@ bool is_app_bundle(const std::string& path);
 // canonical form. A blank entry matches nothing.
 bool matches_exclusion_entry(const std::string& path, const std::optional<std::string>& canonical,
                              std::string_view entry);
-// Tried against the excluded paths, then the whitelist.
-bool is_excluded_by_prefs(const std::string& path, const std::vector<std::string>& excluded_paths,
-                          const std::vector<std::string>& whitelist_paths);
+// Tried against the preferences' excluded paths, then the clean whitelist.
+bool is_excluded_by_prefs(const std::string& path, const Prefs& prefs);
 
 // Under /System, /bin, /sbin, /usr, /etc, /var, /private or /Library (component-wise).
 bool is_protected_system_path(const SystemRoots& roots, std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/prefs.hpp"
 #include "support/bundle_fixture.hpp"
 #include "support/temp_home.hpp"
 
@@ -22,6 +23,12 @@ class PathGuards : public ::testing::Test {
  protected:
   test::TempHome home;
   SystemRoots roots{home.root() + "/sys"};
+  Prefs prefs = [] {
+    Prefs p = default_prefs();
+    p.excludedPaths = {"~/Library/Caches/Foo", "  "};
+    p.cleanWhitelistPaths = {" ~/Documents/Keep"};
+    return p;
+  }();
 
   void SetUp() override {
     for (const char* bundle :
@@ -62,8 +69,7 @@ class PathGuards : public ::testing::Test {
       case Guard::AllowedBundle:
         return yes_no(is_allowed_app_bundle_path(roots, path));
       case Guard::Excluded:
-        return yes_no(
-            is_excluded_by_prefs(path, {"~/Library/Caches/Foo", "  "}, {" ~/Documents/Keep"}));
+        return yes_no(is_excluded_by_prefs(path, prefs));
     }
     return "";
   }
