@@ -2,6 +2,7 @@
 // Enumerations that travel as one of a fixed set of exact texts.
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,20 +11,24 @@
 namespace pt {
 
 // The index of `value`'s text in `names` (case-sensitive), or a serde-style error:
-// "unknown variant `Safe`, expected one of `safe`, `careful`, `risky`".
+// "unknown variant `Safe`, expected one of `safe`, `careful`, `risky`" ("expected `a` or
+// `b`" for two texts).
 inline Result<std::size_t> read_variant(const Json& value,
-                                        std::initializer_list<std::string_view> names) {
+                                        std::span<const std::string_view> names) {
   if (!value.is_string()) return fail(invalid_type(value, "string or map"));
   const auto& text = value.get_ref<const std::string&>();
-  std::size_t i = 0;
   std::string list;
-  for (auto name : names) {
-    if (text == name) return i;
-    list += (i ? ", `" : "`") + std::string(name) + "`";
-    ++i;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (text == names[i]) return i;
+    list += (i == 0 ? "`" : names.size() == 2 ? " or `" : ", `") + std::string(names[i]) + "`";
   }
-  return fail("unknown variant `" + text + "`, expected " + (names.size() == 1 ? "" : "one of ") +
+  return fail("unknown variant `" + text + "`, expected " + (names.size() > 2 ? "one of " : "") +
               list);
+}
+
+inline Result<std::size_t> read_variant(const Json& value,
+                                        std::initializer_list<std::string_view> names) {
+  return read_variant(value, std::span<const std::string_view>(names.begin(), names.size()));
 }
 
 }  // namespace pt
