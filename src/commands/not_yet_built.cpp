@@ -35,8 +35,6 @@ Result<Json> cmd_export_scan_result(AppContext&, ArgReader& args) { return not_y
 Result<Json> cmd_clean_items(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_plan_deep_clean(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_execute_deep_clean_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_get_clean_history(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_export_clean_history_report(AppContext&, ArgReader& args) { return not_yet(args, {"entryId", "outputPath"}); }
 Result<Json> cmd_list_installed_apps(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_plan_uninstall_app(AppContext&, ArgReader& args) { return not_yet(args, {"appPath"}); }
 Result<Json> cmd_execute_uninstall_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }

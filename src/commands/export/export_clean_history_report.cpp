@@ -1,0 +1,32 @@
+// export_clean_history_report: writes the report of one history entry to the path the
+// user chose and answers that path.
+#include "commands/command_handlers.hpp"
+#include "commands/export/clean_history_report.hpp"
+#include "commands/storage/clean_history_store.hpp"
+#include "util/byte_path.hpp"
+#include "util/files.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+
+Result<Json> cmd_export_clean_history_report(AppContext& ctx, ArgReader& args) {
+  auto entry_id = args.required_text("entryId");
+  if (!entry_id) return fail(entry_id.error());
+  auto output = args.required_text("outputPath");
+  if (!output) return fail(output.error());
+
+  std::string path = trim_white_space(*output);
+  if (path.empty()) return fail("请选择导出路径");
+  auto entries = load_pruned_clean_history(history_retention(ctx));
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const CleanHistoryEntry& e) { return e.id == *entry_id; });
+  if (it == entries.end()) return fail("找不到清理记录");
+  if (std::string parent = path_parent(path); !parent.empty()) {
+    if (auto made = create_dirs(parent); !made) return fail("创建导出目录失败: " + made.error());
+  }
+  if (auto written = write_file_atomic(path, clean_history_report_text(*it)); !written)
+    return fail("写入清理报告失败: " + written.error());
+  return Json(lossy_utf8(path));
+}
+
+}  // namespace pt

@@ -1,0 +1,143 @@
+#include "commands/storage/clean_history_records.hpp"
+
+#include "util/record_array_form.hpp"
+#include "util/record_fields.hpp"
+
+namespace pt {
+namespace {
+
+template <class T, class Read>
+Result<std::vector<T>> read_list(const Json& value, Read read) {
+  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
+  std::vector<T> out;
+  out.reserve(value.size());
+  for (const auto& element : value) {
+    auto r = read(element);
+    if (!r) return fail(r.error());
+    out.push_back(std::move(*r));
+  }
+  return out;
+}
+
+template <class T, class Read>
+auto list_reader(Read read) {
+  return [read](const Json& v) { return read_list<T>(v, read); };
+}
+
+}  // namespace
+
+Json clean_history_item_to_json(const CleanHistoryItem& item) {
+  Json out = Json::object();
+  out["itemId"] = item.item_id;
+  out["name"] = item.name;
+  out["path"] = item.path;
+  out["size"] = item.size;
+  write_safety_field(out, item.safety);
+  out["kind"] = item.kind;
+  out["ruleId"] = optional_to_json(item.rule_id);
+  out["ruleVersion"] = optional_to_json(item.rule_version);
+  return out;
+}
+
+Json clean_history_rule_ref_to_json(const CleanHistoryRuleRef& rule) {
+  Json out = Json::object();
+  out["ruleId"] = rule.rule_id;
+  out["ruleVersion"] = rule.rule_version;
+  out["itemCount"] = rule.item_count;
+  return out;
+}
+
+Json clean_history_entry_to_json(const CleanHistoryEntry& entry) {
+  Json out = Json::object();
+  out["id"] = entry.id;
+  out["kind"] = entry.kind;
+  out["title"] = entry.title;
+  out["completedAt"] = entry.completed_at;
+  out["freedBytes"] = entry.freed_bytes;
+  out["itemCount"] = entry.item_count;
+  out["succeededCount"] = entry.succeeded_count;
+  out["failedCount"] = entry.failed_count;
+  Json items = Json::array();
+  for (const auto& item : entry.items) items.push_back(clean_history_item_to_json(item));
+  out["items"] = std::move(items);
+  write_clean_failures(out, "failures", entry.failures);
+  Json rules = Json::array();
+  for (const auto& rule : entry.rules) rules.push_back(clean_history_rule_ref_to_json(rule));
+  out["rules"] = std::move(rules);
+  return out;
+}
+
+Json clean_history_to_json(const std::vector<CleanHistoryEntry>& entries) {
+  Json out = Json::array();
+  for (const auto& entry : entries) out.push_back(clean_history_entry_to_json(entry));
+  return out;
+}
+
+Result<CleanHistoryItem> read_clean_history_item(const Json& value) {
+  auto object = record_as_object(
+      value, "struct CleanHistoryItem",
+      {"itemId", "name", "path", "size", "safety", "kind", "ruleId", "ruleVersion"}, 6);
+  if (!object) return fail(object.error());
+  ObjectReader in(*object, "struct CleanHistoryItem");
+  CleanHistoryItem item;
+  Status st;
+  if (!(st = read_required(in, "itemId", item.item_id, read_string)) ||
+      !(st = read_required(in, "name", item.name, read_string)) ||
+      !(st = read_required(in, "path", item.path, read_string)) ||
+      !(st = read_required(in, "size", item.size, read_u64)) ||
+      !(st = read_required(in, "safety", item.safety, read_safety)) ||
+      !(st = read_required(in, "kind", item.kind, read_string)) ||
+      !(st = read_optional(in, "ruleId", item.rule_id, read_string)) ||
+      !(st = read_optional(in, "ruleVersion", item.rule_version, read_string)))
+    return fail(st.error());
+  return item;
+}
+
+Result<CleanHistoryRuleRef> read_clean_history_rule_ref(const Json& value) {
+  auto object = record_as_object(value, "struct CleanHistoryRuleRef",
+                                 {"ruleId", "ruleVersion", "itemCount"}, 3);
+  if (!object) return fail(object.error());
+  ObjectReader in(*object, "struct CleanHistoryRuleRef");
+  CleanHistoryRuleRef rule;
+  Status st;
+  if (!(st = read_required(in, "ruleId", rule.rule_id, read_string)) ||
+      !(st = read_required(in, "ruleVersion", rule.rule_version, read_string)) ||
+      !(st = read_required(in, "itemCount", rule.item_count, read_u64)))
+    return fail(st.error());
+  return rule;
+}
+
+Result<CleanHistoryEntry> read_clean_history_entry(const Json& value) {
+  auto object = record_as_object(value, "struct CleanHistoryEntry",
+                                 {"id", "kind", "title", "completedAt", "freedBytes", "itemCount",
+                                  "succeededCount", "failedCount", "items", "failures", "rules"},
+                                 8);
+  if (!object) return fail(object.error());
+  ObjectReader in(*object, "struct CleanHistoryEntry");
+  CleanHistoryEntry e;
+  Status st;
+  if (!(st = read_required(in, "id", e.id, read_string)) ||
+      !(st = read_required(in, "kind", e.kind, read_string)) ||
+      !(st = read_required(in, "title", e.title, read_string)) ||
+      !(st = read_required(in, "completedAt", e.completed_at, read_string)) ||
+      !(st = read_required(in, "freedBytes", e.freed_bytes, read_u64)) ||
+      !(st = read_required(in, "itemCount", e.item_count, read_u64)) ||
+      !(st = read_required(in, "succeededCount", e.succeeded_count, read_u64)) ||
+      !(st = read_required(in, "failedCount", e.failed_count, read_u64)) ||
+      !(st = read_or_default(in, "items", e.items, {},
+                             list_reader<CleanHistoryItem>(read_clean_history_item))) ||
+      !(st = read_or_default(in, "failures", e.failures, {},
+                             list_reader<CleanFailure>(read_clean_failure))) ||
+      !(st = read_or_default(in, "rules", e.rules, {},
+                             list_reader<CleanHistoryRuleRef>(read_clean_history_rule_ref))))
+    return fail(st.error());
+  return e;
+}
+
+Result<std::vector<CleanHistoryEntry>> read_clean_history(std::string_view text) {
+  auto json = parse_json_text(text);
+  if (!json) return fail(json.error());
+  return read_list<CleanHistoryEntry>(*json, read_clean_history_entry);
+}
+
+}  // namespace pt

@@ -1,0 +1,47 @@
+#pragma once
+// clean-history.json in the application data folder: newest first, at most 100
+// entries, none older than the retention. Every operation reads the file afresh.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/storage/clean_history_records.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+
+struct AppContext;
+
+inline constexpr const char* kCleanHistoryFile = "clean-history.json";
+inline constexpr std::size_t kCleanHistoryCap = 100;
+
+struct HistoryRetention {
+  SystemTime now;
+  std::uint16_t keep_days = 30;
+};
+
+// The preferences' keepHistoryDays (the defaults when they cannot be read) and now.
+HistoryRetention history_retention(const AppContext& ctx);
+
+// Absent when the data folder is unknown or the file is missing, unreadable or not a
+// valid history.
+std::optional<std::vector<CleanHistoryEntry>> load_clean_history();
+
+// Drops entries whose readable completedAt lies before now − keep_days (unreadable
+// times are kept), sorts by the bytes of completedAt, greatest first (stable), and
+// keeps the first 100.
+std::vector<CleanHistoryEntry> prune_clean_history(std::vector<CleanHistoryEntry> entries,
+                                                   const HistoryRetention& retention);
+
+std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention& retention);
+
+// Inserts the entry at the front of the stored list, prunes and writes the file whole
+// (a temporary file renamed into place). Appends are serialised within the process and,
+// through a lock on the data folder, between processes. A file that cannot be parsed
+// is renamed aside first ("clean-history.json.unreadable-<time>"); one that cannot be
+// read is left as it is and its error returned. Errors are the system's wording.
+Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);
+Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry);
+
+}  // namespace pt
