@@ -23,8 +23,6 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 Result<Json> cmd_log_frontend(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_get_log_directory(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_export_log_for_date(AppContext&, ArgReader& args) { return not_yet(args, {"date", "outputPath"}); }
-Result<Json> cmd_check_permissions(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_get_app_snapshot(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_open_system_settings(AppContext&, ArgReader& args) { return not_yet(args, {"target"}); }
 Result<Json> cmd_prepare_problem_report(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_reveal_in_finder(AppContext&, ArgReader& args) { return not_yet(args, {"path"}); }

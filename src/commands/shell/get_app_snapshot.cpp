@@ -1,0 +1,10 @@
+#include "commands/command_handlers.hpp"
+#include "lib/app_snapshot.hpp"
+
+namespace pt {
+
+Result<Json> cmd_get_app_snapshot(AppContext& ctx, ArgReader&) {
+  return build_app_snapshot(ctx);
+}
+
+}  // namespace pt
