@@ -27,9 +27,6 @@ Result<Json> cmd_open_system_settings(AppContext&, ArgReader& args) { return not
 Result<Json> cmd_prepare_problem_report(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_reveal_in_finder(AppContext&, ArgReader& args) { return not_yet(args, {"path"}); }
 Result<Json> cmd_start_scan(AppContext&, ArgReader& args) { return not_yet(args, {"?options"}); }
-Result<Json> cmd_cancel_scan(AppContext&, ArgReader& args) { return not_yet(args, {"scanId"}); }
-Result<Json> cmd_get_scan_results(AppContext&, ArgReader& args) { return not_yet(args, {"?scanId"}); }
-Result<Json> cmd_export_scan_result(AppContext&, ArgReader& args) { return not_yet(args, {"?scanId", "outputPath"}); }
 Result<Json> cmd_clean_items(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_plan_deep_clean(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_execute_deep_clean_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }

@@ -1,0 +1,37 @@
+#include <algorithm>
+
+#include "lib/exclusions.hpp"
+#include "lib/prefs.hpp"
+#include "scanner/scan_lookup.hpp"
+#include "util/saturating.hpp"
+
+namespace pt {
+
+std::uint64_t apply_scan_exclusions(ScanResult& result, const Prefs& prefs) {
+  auto& categories = result.categories;
+  std::erase_if(categories,
+                [](const Category& c) { return c.id == "duplicates" || c.id == "photos"; });
+  for (auto& category : categories) {
+    std::erase_if(category.items, [&](const CleanItem& item) {
+      return is_item_excluded(item.path, item.app, prefs);
+    });
+    std::uint64_t total = 0;
+    std::uint64_t selected = 0;
+    for (const auto& item : category.items) {
+      total = saturating_add(total, item.size);
+      if (item.selected) selected = saturating_add(selected, item.size);
+    }
+    category.count = category.items.size();
+    category.total_size = total;
+    category.size = total;
+    category.selected_size = selected;
+  }
+  std::erase_if(categories, [](const Category& c) { return c.count == 0; });
+  std::uint64_t cleanable = 0;
+  for (const auto& category : categories)
+    cleanable = saturating_add(cleanable, category.selected_size);
+  result.total_cleanable = cleanable;
+  return cleanable;
+}
+
+}  // namespace pt
