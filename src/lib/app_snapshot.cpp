@@ -2,15 +2,23 @@
 
 #include "lib/permission_probes.hpp"
 #include "lib/prefs_store.hpp"
+#include "scanner/scan_lookup.hpp"
+#include "scanner/stored_scan_results.hpp"
 #include "system_optimization/disk_usage.hpp"
 #include "zorv_overview/zorv_overview_writer.hpp"
 
 namespace pt {
 
-std::optional<LastScanSummary> snapshot_last_scan(const AppContext&) {
-  // The stored scan (last-scan.json filtered by the current exclusions, else
-  // last-scan-summary.json as it is) joins here once the scan filter is in place.
-  return std::nullopt;
+std::optional<LastScanSummary> snapshot_last_scan(const AppContext& ctx) {
+  // last-scan.json under the current exclusions (and the summary file rewritten from
+  // it), else last-scan-summary.json as it is.
+  if (auto last = load_last_scan()) {
+    apply_scan_exclusions(*last, load_prefs_or_default(ctx));
+    LastScanSummary summary = summarize_scan_result(*last);
+    (void)write_last_scan_summary(summary);
+    return summary;
+  }
+  return load_last_scan_summary();
 }
 
 Json build_app_snapshot(AppContext& ctx) {

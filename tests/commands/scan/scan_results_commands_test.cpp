@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_handlers.hpp"
+#include "lib/app_snapshot.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
-#include "scanner/last_scan_for_home.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "scanner/stored_scan_results.hpp"
 #include "support/command_context.hpp"
@@ -164,15 +164,15 @@ TEST(ExportScanResult, WritesTheFilteredResultUnderExactlyTheTrimmedName) {
   EXPECT_NE(log->find("Scan result exported | " + expected_context), std::string::npos) << *log;
 }
 
-TEST(LastScanForHome, FiltersLastScanAndFallsBackToTheStoredSummary) {
+TEST(SnapshotLastScan, FiltersLastScanAndFallsBackToTheStoredSummary) {
   test::TempHome home;
   auto ctx = test::make_command_context();
-  EXPECT_FALSE(last_scan_for_home(ctx).has_value());
+  EXPECT_FALSE(snapshot_last_scan(ctx).has_value());
 
   auto result = test::sample_scan_result("h1");
   write_finished_scan_files(result);
   save_exclusions({"~/Downloads"});
-  auto summary = last_scan_for_home(ctx);
+  auto summary = snapshot_last_scan(ctx);
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->total_cleanable, 1000u);
   EXPECT_EQ(summary->category_summaries.size(), 1u);
@@ -180,7 +180,9 @@ TEST(LastScanForHome, FiltersLastScanAndFallsBackToTheStoredSummary) {
 
   // A damaged last-scan.json: the stored summary answers as it is.
   ASSERT_TRUE(write_file_atomic(app_data_file("last-scan.json").value(), "{\"scanId\":"));
-  EXPECT_EQ(last_scan_for_home(ctx), summary);
+  EXPECT_EQ(snapshot_last_scan(ctx), summary);
+  auto snap = call_command(ctx, cmd_get_app_snapshot, "get_app_snapshot").value();
+  EXPECT_EQ(snap["lastScan"], last_scan_summary_to_json(*summary));
 }
 
 }  // namespace
