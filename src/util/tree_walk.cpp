@@ -1,0 +1,139 @@
+// The sequential reference walk and the pieces both walks share.
+#include <thread>
+
+#include "util/app_paths.hpp"
+#include "util/byte_path.hpp"
+#include "util/tree_walk.hpp"
+
+namespace pt {
+
+std::string walk_child_path(const std::string& dir, std::string_view name) {
+  std::string out;
+  out.reserve(dir.size() + 1 + name.size());
+  out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_view name,
+                     bool listed_dir, const EntryFacts& facts, bool is_root) {
+  EntryView v;
+  v.is_dir = listed_dir;
+  if (!listed_dir) {
+    v.plan.kind = DirPlanKind::kSkip;
+    return v;
+  }
+  if (spec.plan) v.plan = spec.plan(path, name, is_root);
+  // A directory whose own facts cannot be read is entered like any other, so its
+  // listing error is reported where it happens.
+  if (v.plan.kind == DirPlanKind::kMeasure && !facts.ok()) v.plan = DirPlan{};
+  return v;
+}
+
+RootView view_root(const WalkSpec& spec, const std::string& root) {
+  RootView r;
+  r.facts = lstat_facts(root);
+  if (!r.facts.ok()) return r;
+  bool dir = r.facts.is_dir() || (r.facts.is_symlink() && stat_facts(root).is_dir());
+  r.view = view_entry(spec, root, path_file_name(root), dir, r.facts, true);
+  return r;
+}
+
+unsigned default_walk_threads() {
+  unsigned n = std::thread::hardware_concurrency();
+  if (n == 0) n = 4;
+  return n > 16 ? 16 : n;
+}
+
+namespace {
+
+class InlineMeasure final : public WalkMeasure {
+ public:
+  InlineMeasure(const std::string& path, std::uint64_t cap) : path_(path), cap_(cap) {}
+  std::uint64_t get() const override { return path_size(path_, cap_); }
+
+ private:
+  const std::string& path_;
+  std::uint64_t cap_;
+};
+
+// Result of a subtree: how the walk goes on after it.
+enum class Flow { kGoOn, kEndRoot, kStop };
+
+Flow flow_of(WalkAction a) {
+  if (a == WalkAction::kStop) return Flow::kStop;
+  if (a == WalkAction::kEndRoot) return Flow::kEndRoot;
+  return Flow::kGoOn;
+}
+
+struct SequentialWalk {
+  const WalkSpec& spec;
+  const WalkVisitor& visit;
+  std::size_t root_index = 0;
+
+  Flow error_item(const std::string& dir, std::size_t depth, int error) {
+    WalkItem item;
+    item.path = &dir;
+    item.root_index = root_index;
+    item.depth = depth;
+    item.error = error;
+    return flow_of(visit(item));
+  }
+
+  // Lists `dir` (depth `depth`) and visits its contents.
+  Flow descend(const std::string& dir, std::size_t depth, bool is_root, const EntryFacts* expect) {
+    DirListing listing = list_directory(dir, is_root, expect);
+    if (listing.open_error) return error_item(dir, depth + 1, listing.open_error);
+    for (const ListedEntry& e : listing.entries) {
+      std::string path = walk_child_path(dir, e.name);
+      EntryView v = view_entry(spec, path, e.name, listed_as_directory(e), e.facts, false);
+      InlineMeasure measure(path, v.plan.cap);
+      WalkItem item;
+      item.path = &path;
+      item.root_index = root_index;
+      item.depth = depth + 1;
+      item.facts = e.facts;
+      item.will_descend = v.is_dir && v.plan.kind == DirPlanKind::kDescend;
+      if (v.is_dir && v.plan.kind == DirPlanKind::kMeasure) item.measurer = &measure;
+      WalkAction a = visit(item);
+      if (a == WalkAction::kStop) return Flow::kStop;
+      if (a == WalkAction::kEndRoot) return Flow::kEndRoot;
+      if (a == WalkAction::kContinue && item.will_descend) {
+        Flow f = descend(path, depth + 1, false, &e.facts);
+        if (f != Flow::kGoOn) return f;
+      }
+    }
+    if (listing.read_error) return error_item(dir, depth + 1, listing.read_error);
+    return Flow::kGoOn;
+  }
+
+  Flow root(const std::string& root) {
+    RootView rv = view_root(spec, root);
+    if (!rv.facts.ok()) return error_item(root, 0, rv.facts.error);
+    InlineMeasure measure(root, rv.view.plan.cap);
+    WalkItem item;
+    item.path = &root;
+    item.root_index = root_index;
+    item.depth = 0;
+    item.facts = rv.facts;
+    item.will_descend = rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kDescend;
+    if (rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kMeasure) item.measurer = &measure;
+    WalkAction a = visit(item);
+    if (a == WalkAction::kStop) return Flow::kStop;
+    if (a != WalkAction::kContinue || !item.will_descend) return Flow::kGoOn;
+    return descend(root, 0, true, nullptr);
+  }
+};
+
+}  // namespace
+
+void walk_tree_sequential(const WalkSpec& spec, const WalkVisitor& visit) {
+  SequentialWalk w{spec, visit};
+  for (std::size_t i = 0; i < spec.roots.size(); ++i) {
+    w.root_index = i;
+    if (w.root(spec.roots[i]) == Flow::kStop) return;
+  }
+}
+
+}  // namespace pt

@@ -1,0 +1,103 @@
+#pragma once
+// The scan's tree walk: roots in order, each root depth-first, a directory before its
+// contents, entries in the order the file system lists them. Links inside the tree are
+// never followed (a root that is itself a link is followed, its own entry read with
+// lstat). Every directory is listed once.
+//
+// Two implementations give the same items in the same order on a tree that does not
+// change meanwhile: `walk_tree_sequential` (the reference) and `walk_tree_parallel`,
+// where worker threads list directories ahead of the visitor (work stealing over
+// subtrees) and size the directories the plan marks for measuring.
+//
+// The walk has no cap of its own: the visitor caps it (every caller must), by answering
+// EndRoot or Stop.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/dir_listing.hpp"
+
+namespace pt {
+
+// What may happen below a directory. Decided from the path and name alone, so the
+// workers of the parallel walk can apply it ahead of the visitor; it must be safe to
+// call from several threads at once.
+enum class DirPlanKind {
+  kDescend,  // list the contents (when the visitor answers Continue)
+  kSkip,     // never look inside
+  kMeasure,  // never look inside; offer path_size(path, cap) through WalkItem::measure()
+};
+
+struct DirPlan {
+  DirPlanKind kind = DirPlanKind::kDescend;
+  std::uint64_t cap = 0;
+};
+
+using DirPlanFn =
+    std::function<DirPlan(const std::string& path, std::string_view name, bool is_root)>;
+
+enum class WalkAction {
+  kContinue,      // go on, entering this item when it is a directory to descend
+  kSkipChildren,  // go on without entering this item
+  kEndRoot,       // end this root's walk; the next root follows
+  kStop,          // end the whole walk
+};
+
+class WalkMeasure {
+ public:
+  virtual ~WalkMeasure() = default;
+  virtual std::uint64_t get() const = 0;
+};
+
+struct WalkItem {
+  const std::string* path = nullptr;  // the entry (or, for an error item, the directory)
+  std::size_t root_index = 0;
+  std::size_t depth = 0;      // 0 for a root; an error item is one deeper than its directory
+  int error = 0;              // non-zero: an error item (a directory that could not be read)
+  EntryFacts facts;           // the entry's own facts; facts.error set when unreadable
+  bool will_descend = false;  // a directory the walk enters when the visitor continues
+  const WalkMeasure* measurer = nullptr;
+
+  bool is_error() const { return error != 0; }
+  bool measurable() const { return measurer != nullptr; }
+  // The size of a directory planned kMeasure (0 for anything else).
+  std::uint64_t measure() const { return measurer ? measurer->get() : 0; }
+};
+
+using WalkVisitor = std::function<WalkAction(const WalkItem&)>;
+
+struct WalkSpec {
+  std::vector<std::string> roots;
+  DirPlanFn plan;  // empty: descend everywhere
+};
+
+void walk_tree_sequential(const WalkSpec& spec, const WalkVisitor& visit);
+// `threads` workers list ahead of the visitor, which runs on the calling thread.
+// `lookahead` bounds the entries listed ahead and not yet visited.
+void walk_tree_parallel(const WalkSpec& spec, const WalkVisitor& visit, unsigned threads,
+                        std::size_t lookahead = 200000);
+
+// How an entry looks to the walk: its path, whether the walk sees a directory, and
+// the plan below it. Shared by both implementations so they decide alike.
+struct EntryView {
+  bool is_dir = false;
+  DirPlan plan;
+};
+EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_view name,
+                     bool listed_dir, const EntryFacts& facts, bool is_root);
+// Root joined with a name below it, without doubling a slash.
+std::string walk_child_path(const std::string& dir, std::string_view name);
+// The facts and the walk's view of a root (lstat; a link to a directory is entered).
+struct RootView {
+  EntryFacts facts;
+  EntryView view;
+};
+RootView view_root(const WalkSpec& spec, const std::string& root);
+
+// Threads the scan uses for its walks: the machine's cores, at most 16.
+unsigned default_walk_threads();
+
+}  // namespace pt
