@@ -15,8 +15,8 @@ namespace {
 
 constexpr unsigned kFactsMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
 
-EntryFacts facts_at(int dirfd, const char* name, int flags) {
-  EntryFacts f;
+WalkFacts facts_at(int dirfd, const char* name, int flags) {
+  WalkFacts f;
   struct statx sx {};
   if (::statx(dirfd, name, flags | AT_NO_AUTOMOUNT, kFactsMask, &sx) != 0) {
     f.error = errno != 0 ? errno : EIO;
@@ -43,27 +43,27 @@ constexpr std::size_t kDentsBuffer = 128 * 1024;
 
 }  // namespace
 
-bool EntryFacts::is_dir() const {
+bool WalkFacts::is_dir() const {
   return ok() && S_ISDIR(mode);
 }
-bool EntryFacts::is_file() const {
+bool WalkFacts::is_file() const {
   return ok() && S_ISREG(mode);
 }
-bool EntryFacts::is_symlink() const {
+bool WalkFacts::is_symlink() const {
   return ok() && S_ISLNK(mode);
 }
 
-EntryFacts lstat_facts(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return EntryFacts{.error = ENOENT};
+WalkFacts walk_lstat(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return WalkFacts{.error = ENOENT};
   return facts_at(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
-EntryFacts stat_facts(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return EntryFacts{.error = ENOENT};
+WalkFacts walk_stat(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return WalkFacts{.error = ENOENT};
   return facts_at(AT_FDCWD, path.c_str(), 0);
 }
 
-DirListing list_directory(const std::string& path, bool follow_link, const EntryFacts* expected) {
+DirListing list_directory(const std::string& path, bool follow_link, const WalkFacts* expected) {
   DirListing out;
   if (path.find('\0') != std::string::npos) {
     out.open_error = ENOENT;

@@ -8,7 +8,7 @@
 
 namespace pt {
 
-struct EntryFacts {
+struct WalkFacts {
   int error = 0;  // errno of the failed read; 0 when the facts below are valid
   std::uint32_t mode = 0;
   std::uint64_t size = 0;
@@ -27,7 +27,7 @@ struct EntryFacts {
 struct ListedEntry {
   std::string name;
   unsigned char d_type = 0;  // DT_* as listed; DT_UNKNOWN when the file system gives none
-  EntryFacts facts;
+  WalkFacts facts;
 };
 
 struct DirListing {
@@ -37,14 +37,14 @@ struct DirListing {
 };
 
 // Facts of the path itself (lstat), or following a final link (stat).
-EntryFacts lstat_facts(const std::string& path);
-EntryFacts stat_facts(const std::string& path);
+WalkFacts walk_lstat(const std::string& path);
+WalkFacts walk_stat(const std::string& path);
 
 // Opens and lists a directory. The start of a walk is opened following a link at the
 // path itself; every other directory is opened with O_NOFOLLOW and, when `expected`
 // carries the device and inode its parent listed, must be that same directory (a
 // component swapped for a link in between is refused with ENOENT).
-DirListing list_directory(const std::string& path, bool follow_link, const EntryFacts* expected);
+DirListing list_directory(const std::string& path, bool follow_link, const WalkFacts* expected);
 
 // The walker's own view of whether an entry is a directory: the listed type, or the
 // entry's facts when the file system gave no type.

@@ -17,7 +17,7 @@ std::string walk_child_path(const std::string& dir, std::string_view name) {
 }
 
 EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_view name,
-                     bool listed_dir, const EntryFacts& facts, bool is_root) {
+                     bool listed_dir, const WalkFacts& facts, bool is_root) {
   EntryView v;
   v.is_dir = listed_dir;
   if (!listed_dir) {
@@ -33,9 +33,9 @@ EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_
 
 RootView view_root(const WalkSpec& spec, const std::string& root) {
   RootView r;
-  r.facts = lstat_facts(root);
+  r.facts = walk_lstat(root);
   if (!r.facts.ok()) return r;
-  bool dir = r.facts.is_dir() || (r.facts.is_symlink() && stat_facts(root).is_dir());
+  bool dir = r.facts.is_dir() || (r.facts.is_symlink() && walk_stat(root).is_dir());
   r.view = view_entry(spec, root, path_file_name(root), dir, r.facts, true);
   return r;
 }
@@ -82,7 +82,7 @@ struct SequentialWalk {
   }
 
   // Lists `dir` (depth `depth`) and visits its contents.
-  Flow descend(const std::string& dir, std::size_t depth, bool is_root, const EntryFacts* expect) {
+  Flow descend(const std::string& dir, std::size_t depth, bool is_root, const WalkFacts* expect) {
     DirListing listing = list_directory(dir, is_root, expect);
     if (listing.open_error) return error_item(dir, depth + 1, listing.open_error);
     for (const ListedEntry& e : listing.entries) {

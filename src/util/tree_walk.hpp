@@ -57,7 +57,7 @@ struct WalkItem {
   std::size_t root_index = 0;
   std::size_t depth = 0;      // 0 for a root; an error item is one deeper than its directory
   int error = 0;              // non-zero: an error item (a directory that could not be read)
-  EntryFacts facts;           // the entry's own facts; facts.error set when unreadable
+  WalkFacts facts;           // the entry's own facts; facts.error set when unreadable
   bool will_descend = false;  // a directory the walk enters when the visitor continues
   const WalkMeasure* measurer = nullptr;
 
@@ -87,12 +87,12 @@ struct EntryView {
   DirPlan plan;
 };
 EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_view name,
-                     bool listed_dir, const EntryFacts& facts, bool is_root);
+                     bool listed_dir, const WalkFacts& facts, bool is_root);
 // Root joined with a name below it, without doubling a slash.
 std::string walk_child_path(const std::string& dir, std::string_view name);
 // The facts and the walk's view of a root (lstat; a link to a directory is entered).
 struct RootView {
-  EntryFacts facts;
+  WalkFacts facts;
   EntryView view;
 };
 RootView view_root(const WalkSpec& spec, const std::string& root);

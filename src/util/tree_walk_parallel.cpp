@@ -31,7 +31,7 @@ struct Node {
   std::string path;
   bool is_root = false;
   bool has_expect = false;
-  EntryFacts expect;
+  WalkFacts expect;
   std::uint64_t cap = 0;
 
   // Guarded by ParallelWalk::mutex_.

@@ -64,7 +64,7 @@ std::string record(const WalkItem& item) {
   std::string line = std::to_string(item.root_index) + "|" + std::to_string(item.depth) + "|" +
                      std::to_string(item.error) + "|" + *item.path;
   if (!item.is_error()) {
-    const EntryFacts& f = item.facts;
+    const WalkFacts& f = item.facts;
     line += "|" + std::to_string(f.error) + "|" + std::to_string(f.mode) + "|" +
             std::to_string(f.size) + "|" + std::to_string(f.mtime_sec) + "." +
             std::to_string(f.mtime_nsec) + "|" + std::to_string(f.ino) + "|" +

@@ -1,0 +1,177 @@
+#include "scanner/scan_index.hpp"
+
+#include <limits>
+#include <optional>
+
+#include "scanner/days_since.hpp"
+#include "scanner/scan_name_tests.hpp"
+#include "scanner/skipped_paths.hpp"
+#include "util/app_paths.hpp"
+#include "util/byte_path.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+namespace {
+
+constexpr std::uint64_t kProgressEvery = 500;
+
+// Directory sizes are summed on the way back up: one frame per folder being walked,
+// added to the map (and to its parent) once when the walk leaves it. That gives the
+// same map as adding every file to each of its ancestors.
+struct SizeFrame {
+  std::size_t depth = 0;
+  std::string key;
+  std::uint64_t total = 0;
+  bool touched = false;
+};
+
+class IndexBuilder {
+ public:
+  explicit IndexBuilder(const ScanIndexInput& in) : in_(in) {
+    std::uint64_t n = in.roots.size();
+    expected_ = n > std::numeric_limits<std::uint64_t>::max() / kIndexRootCap
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : n * kIndexRootCap;
+    if (expected_ == 0) expected_ = 1;
+  }
+
+  DirPlan plan(const std::string& path, std::string_view name) const {
+    if (is_path_excluded(in_.excluded_paths, path)) return {DirPlanKind::kSkip, 0};
+    if (!in_.include_hidden && is_hidden_name(path)) return {DirPlanKind::kSkip, 0};
+    if (is_dev_dir_name(name)) return {DirPlanKind::kMeasure, kIndexDevDirCap};
+    return {};
+  }
+
+  WalkAction visit(const WalkItem& item) {
+    const std::string& path = *item.path;
+    if (!current_root_ || *current_root_ != item.root_index) start_root(item.root_index);
+    if (is_path_excluded(in_.excluded_paths, path)) return WalkAction::kSkipChildren;
+    if (in_.cancel && in_.cancel->load(std::memory_order_relaxed)) return WalkAction::kStop;
+    if (root_count_ >= kIndexRootCap) {
+      index_.truncated_roots.push_back(in_.roots[item.root_index]);
+      return WalkAction::kEndRoot;
+    }
+    if (item.is_error()) {
+      if (is_permission_error(item.error)) record_skipped_path(in_.diagnostics, path);
+      return WalkAction::kContinue;
+    }
+    if (!in_.include_hidden && is_hidden_name(path)) return WalkAction::kSkipChildren;
+    ++walked_;
+    if (walked_ % kProgressEvery == 0) {
+      report_category_progress(in_.progress, "filesystem", in_.counters.files, in_.counters.bytes,
+                               display_path(path),
+                               progress_along(0.02f, 0.08f, walked_, expected_));
+    }
+    ++root_count_;
+    leave_frames(item.depth);
+    const WalkFacts& f = item.facts;
+    if (!f.ok()) {
+      if (is_permission_error(f.error)) record_skipped_path(in_.diagnostics, path);
+      // Not indexed; a folder the listing marked as one is still entered.
+      enter_if_descending(item, path);
+      return WalkAction::kContinue;
+    }
+    ScanIndexEntry e;
+    e.path = path;
+    e.is_file = f.is_file();
+    e.is_dir = f.is_dir();
+    WalkAction action = WalkAction::kContinue;
+    if (e.is_dir && is_valid_utf8(path_file_name(path)) && is_dev_dir_name(path_file_name(path))) {
+      e.size = item.measurable() ? item.measure() : path_size(path, kIndexDevDirCap);
+      add_to_map(path, e.size);
+      add_to_parent(e.size);
+      action = WalkAction::kSkipChildren;
+    } else if (e.is_file) {
+      e.size = f.size;
+      add_to_parent(e.size);
+    }
+    e.days_ago = days_since_modified(f);
+    index_.entries.push_back(std::move(e));
+    if (action == WalkAction::kContinue) enter_if_descending(item, path);
+    return action;
+  }
+
+  ScanIndex finish() {
+    leave_frames(0);
+    return std::move(index_);
+  }
+
+ private:
+  void start_root(std::size_t index) {
+    leave_frames(0);
+    current_root_ = index;
+    root_count_ = 0;
+  }
+
+  void enter_if_descending(const WalkItem& item, const std::string& path) {
+    if (!item.will_descend) return;
+    std::string key = path;
+    // The root's children name it without a trailing slash.
+    if (item.depth == 0)
+      while (key.size() > 1 && key.back() == '/') key.pop_back();
+    frames_.push_back(SizeFrame{item.depth, std::move(key), 0, false});
+  }
+
+  void add_to_map(const std::string& key, std::uint64_t size) {
+    auto& slot = index_.directory_sizes[key];
+    slot = saturating_add(slot, size);
+  }
+
+  void add_to_parent(std::uint64_t size) {
+    if (frames_.empty()) return;
+    frames_.back().total = saturating_add(frames_.back().total, size);
+    frames_.back().touched = true;
+  }
+
+  // Leaves every folder at `depth` or deeper: the walk has moved past its contents.
+  void leave_frames(std::size_t depth) {
+    while (!frames_.empty() && frames_.back().depth >= depth) {
+      SizeFrame f = std::move(frames_.back());
+      frames_.pop_back();
+      if (!f.touched) continue;
+      add_to_map(f.key, f.total);
+      add_to_parent(f.total);
+    }
+  }
+
+  const ScanIndexInput& in_;
+  ScanIndex index_;
+  std::vector<SizeFrame> frames_;
+  std::optional<std::size_t> current_root_;
+  std::uint64_t root_count_ = 0;
+  std::uint64_t walked_ = 0;
+  std::uint64_t expected_ = 1;
+};
+
+}  // namespace
+
+ScanIndex build_scan_index(const ScanIndexInput& input) {
+  IndexBuilder builder(input);
+  if (!input.roots.empty()) {
+    WalkSpec spec;
+    spec.roots = input.roots;
+    spec.plan = [&builder](const std::string& path, std::string_view name, bool) {
+      return builder.plan(path, name);
+    };
+    WalkVisitor visit = [&builder](const WalkItem& item) { return builder.visit(item); };
+    if (input.threads == 0) {
+      walk_tree_sequential(spec, visit);
+    } else {
+      walk_tree_parallel(spec, visit, input.threads);
+    }
+  }
+  ScanIndex index = builder.finish();
+  report_category_progress(input.progress, "filesystem", input.counters.files, input.counters.bytes,
+                           std::nullopt, 0.10f);
+  return index;
+}
+
+ScanIndex build_scan_index(ScanContext& context) {
+  ScanIndexInput input{
+      context.roots,       context.include_hidden, context.exclusions.excluded_paths,
+      context.progress,    context.cancel.get(),   context.counters,
+      context.diagnostics, context.walk_threads};
+  return build_scan_index(input);
+}
+
+}  // namespace pt

@@ -1,0 +1,50 @@
+#pragma once
+// The shared filesystem index of one scan: the roots walked once, so the large-file,
+// developer-data and leftover searches read it instead of walking again.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "scanner/scan_context.hpp"
+
+namespace pt {
+
+inline constexpr std::uint64_t kIndexRootCap = 120000;
+inline constexpr std::uint64_t kIndexDevDirCap = 200000;
+
+struct ScanIndexEntry {
+  std::string path;
+  std::uint64_t size = 0;  // a file's length; a developer folder's capped total; else 0
+  std::uint64_t days_ago = 0;
+  bool is_file = false;
+  bool is_dir = false;
+
+  bool operator==(const ScanIndexEntry&) const = default;
+};
+
+struct ScanIndex {
+  std::vector<ScanIndexEntry> entries;       // walk order
+  std::vector<std::string> truncated_roots;  // roots cut at the cap, in root order
+  std::unordered_map<std::string, std::uint64_t> directory_sizes;
+};
+
+struct ScanIndexInput {
+  const std::vector<std::string>& roots;
+  bool include_hidden = false;
+  const std::vector<std::string>& excluded_paths;
+  const ScanProgressContext& progress;
+  const std::atomic<bool>* cancel = nullptr;
+  ScanCounters& counters;
+  ScanPermissionDiagnostics& diagnostics;
+  unsigned threads = 0;  // 0: the sequential walk
+};
+
+// Walks the roots (120,000 counted entries each), emitting "filesystem" progress from
+// 0.02 to 0.10 and a final event at 0.10 (also after a cancel). Never fails.
+ScanIndex build_scan_index(const ScanIndexInput& input);
+// The same with the scan's context.
+ScanIndex build_scan_index(ScanContext& context);
+
+}  // namespace pt
