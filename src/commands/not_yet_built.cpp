@@ -6,13 +6,27 @@
 namespace pt {
 namespace {
 
+// Arguments of these names are texts; the others are records read by their owners.
+bool is_text_key(const std::string& key) {
+  for (const char* k : {"scanId", "outputPath", "entryId", "appPath", "planId", "itemId", "target",
+                        "path", "model"})
+    if (key == k) return true;
+  return false;
+}
+
 Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
+  std::function<Result<Json>(const Json&)> any = [](const Json& j) -> Result<Json> { return j; };
+  std::function<Result<Json>(const Json&)> text = [](const Json& j) -> Result<Json> {
+    auto s = read_string(j);
+    if (!s) return fail(s.error());
+    return Json(*s);
+  };
   for (const char* key : keys) {
     std::string k = key;
     bool optional = k[0] == '?';
     if (optional) k.erase(0, 1);
-    auto v = optional ? args.optional<Json>(k, [](const Json& j) -> Result<Json> { return j; })
-                      : args.required<Json>(k, [](const Json& j) -> Result<Json> { return j; });
+    const auto& read = is_text_key(k) ? text : any;
+    auto v = optional ? args.optional<Json>(k, read) : args.required<Json>(k, read);
     if (!v) return fail(v.error());
   }
   return fail(args.command() + " is not available yet");
@@ -20,9 +34,6 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-Result<Json> cmd_log_frontend(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_get_log_directory(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_export_log_for_date(AppContext&, ArgReader& args) { return not_yet(args, {"date", "outputPath"}); }
 Result<Json> cmd_open_system_settings(AppContext&, ArgReader& args) { return not_yet(args, {"target"}); }
 Result<Json> cmd_prepare_problem_report(AppContext&, ArgReader& args) { return not_yet(args, {}); }
 Result<Json> cmd_reveal_in_finder(AppContext&, ArgReader& args) { return not_yet(args, {"path"}); }

@@ -50,7 +50,7 @@ void Dispatcher::run(const CommandSpec& spec, ArgReader reader, Reply reply) {
   }
   auto shared_reader = std::make_shared<ArgReader>(std::move(reader));
   AppContext* context = &context_;
-  context_.pool->submit([&spec, context, shared_reader, reply = std::move(reply)] {
+  context_.pool->submit([spec, context, shared_reader, reply = std::move(reply)] {
     Result<Json> outcome = fail("");
     try {
       outcome = spec.fn(*context, *shared_reader);

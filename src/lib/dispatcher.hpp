@@ -35,9 +35,10 @@ class Dispatcher {
   // `args_text` is the JSON text of the argument object.
   void invoke(const std::string& command, std::string_view args_text, Reply reply);
   void invoke_json(const std::string& command, Json args, Reply reply);
+  // Runs one command of any table (tests pass their own specs).
+  void run(const CommandSpec& spec, ArgReader reader, Reply reply);
 
  private:
-  void run(const CommandSpec& spec, ArgReader reader, Reply reply);
   AppContext& context_;
 };
 

@@ -21,7 +21,7 @@ std::optional<std::string> home_dir() {
   if (env && *env) return std::string(env);
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd pw{};
+  struct passwd pw {};
   struct passwd* found = nullptr;
   if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
       *found->pw_dir)
@@ -53,7 +53,7 @@ std::string display_path(const std::string& path) {
 
 bool path_exists(const std::string& path) {
   if (path.find('\0') != std::string::npos) return false;
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -71,7 +71,7 @@ void size_walk(int dirfd, std::uint64_t& budget, std::uint64_t& sum) {
     if (!e) break;
     if (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))) continue;
     --budget;
-    struct stat st{};
+    struct stat st {};
     if (fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {
       std::uint64_t len = static_cast<std::uint64_t>(st.st_size);
@@ -87,7 +87,8 @@ void size_walk(int dirfd, std::uint64_t& budget, std::uint64_t& sum) {
 }  // namespace
 
 std::uint64_t path_size(const std::string& path, std::uint64_t cap) {
-  struct stat st{};
+  if (path.find('\0') != std::string::npos) return 0;
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
   if (cap == 0) return 0;

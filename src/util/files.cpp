@@ -16,7 +16,7 @@ namespace pt {
 
 Status create_dirs(const std::string& path) {
   if (path.empty()) return {};
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {};
     return fail(os_error_text(EEXIST));
@@ -80,6 +80,54 @@ Result<std::string> read_file(const std::string& path) {
   }
   ::close(fd);
   return out;
+}
+
+Status copy_file_replacing(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail(os_error_text(errno));
+  struct stat src {};
+  if (::fstat(in, &src) != 0) {
+    int e = errno;
+    ::close(in);
+    return fail(os_error_text(e));
+  }
+  struct stat dst {};
+  if (::stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+    ::close(in);
+    return {};
+  }
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, src.st_mode & 07777);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return fail(os_error_text(e));
+  }
+  auto finish = [&](int error) -> Status {
+    ::close(in);
+    if (::close(out) != 0 && error == 0) error = errno;
+    if (error != 0) return fail(os_error_text(error));
+    return {};
+  };
+  if (::fchmod(out, src.st_mode & 07777) != 0) return finish(errno);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return finish(errno);
+    }
+    if (n == 0) break;
+    std::size_t off = 0;
+    while (off < static_cast<std::size_t>(n)) {
+      ssize_t w = ::write(out, buf + off, static_cast<std::size_t>(n) - off);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return finish(errno);
+      }
+      off += static_cast<std::size_t>(w);
+    }
+  }
+  return finish(0);
 }
 
 Result<std::string> move_aside(const std::string& path) {

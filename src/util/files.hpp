@@ -12,6 +12,10 @@ Status create_dirs(const std::string& path);
 // (mode 666 before the umask). Errors are "{} (os error {})" texts.
 Status write_file_atomic(const std::string& path, const std::string& bytes);
 Result<std::string> read_file(const std::string& path);
+// Copies `from` over `to` (created or replaced, with the source's permission bits).
+// When both name the same file (same device and inode, e.g. through a link), nothing
+// is copied: truncating the target would empty the source.
+Status copy_file_replacing(const std::string& from, const std::string& to);
 // Renames an unreadable file aside ("<path>.unreadable-<UTC time>") so nothing
 // overwrites it; answers the new name.
 Result<std::string> move_aside(const std::string& path);

@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
 #include <vector>
+
+#include "util/text.hpp"
 
 namespace pt {
 namespace {
@@ -42,7 +46,8 @@ class StrictBuilder {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& ex) {
     if (error_.message.empty()) {
       error_.message = ex.what();
       (void)position;
@@ -51,7 +56,9 @@ class StrictBuilder {
     return false;
   }
 
-  std::optional<Json> take() { return done_ ? std::optional<Json>(std::move(result_)) : std::nullopt; }
+  std::optional<Json> take() {
+    return done_ ? std::optional<Json>(std::move(result_)) : std::nullopt;
+  }
   JsonParseError error() const { return error_; }
 
  private:
@@ -170,16 +177,143 @@ Result<Json> parse_json_text(std::string_view text) {
   return std::move(*parsed);
 }
 
+namespace {
+
+void write_string(std::string& out, const std::string& raw) {
+  // Invalid UTF-8 cannot travel in JSON: such bytes become U+FFFD.
+  const std::string fixed = is_valid_utf8(raw) ? std::string() : lossy_utf8(raw);
+  const std::string& s = fixed.empty() ? raw : fixed;
+  out += '"';
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void newline_indent(std::string& out, int indent, int level) {
+  out += '\n';
+  out.append(static_cast<std::size_t>(indent * level), ' ');
+}
+
+// Both JSON flavours share one writer: nlohmann's own number output differs from the
+// shortest forms the files and events use ("0.00001", "1e-6", "1e20").
+template <class J>
+void write_value(std::string& out, const J& v, int indent, int level) {
+  switch (v.type()) {
+    case J::value_t::null:
+    case J::value_t::discarded:
+    case J::value_t::binary:
+      out += "null";
+      return;
+    case J::value_t::boolean:
+      out += v.template get<bool>() ? "true" : "false";
+      return;
+    case J::value_t::number_integer:
+      out += std::to_string(v.template get<std::int64_t>());
+      return;
+    case J::value_t::number_unsigned:
+      out += std::to_string(v.template get<std::uint64_t>());
+      return;
+    case J::value_t::number_float: {
+      double d = v.template get<double>();
+      if (std::isfinite(d)) {
+        write_float_digits(out, d, false);
+      } else {
+        out += "null";
+      }
+      return;
+    }
+    case J::value_t::string:
+      write_string(out, v.template get_ref<const std::string&>());
+      return;
+    case J::value_t::array: {
+      if (v.empty()) {
+        out += "[]";
+        return;
+      }
+      out += '[';
+      bool first = true;
+      for (const auto& e : v) {
+        if (!first) out += ',';
+        first = false;
+        if (indent >= 0) newline_indent(out, indent, level + 1);
+        write_value(out, e, indent, level + 1);
+      }
+      if (indent >= 0) newline_indent(out, indent, level);
+      out += ']';
+      return;
+    }
+    case J::value_t::object: {
+      if (v.empty()) {
+        out += "{}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (indent >= 0) newline_indent(out, indent, level + 1);
+        write_string(out, it.key());
+        out += indent >= 0 ? ": " : ":";
+        write_value(out, it.value(), indent, level + 1);
+      }
+      if (indent >= 0) newline_indent(out, indent, level);
+      out += '}';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 std::string to_pretty(const Json& value) {
-  return value.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  write_value(out, value, 2, 0);
+  return out;
 }
 
 std::string to_compact(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  write_value(out, value, -1, 0);
+  return out;
 }
 
 std::string to_compact(const SortedJson& value) {
-  return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
+  std::string out;
+  write_value(out, value, -1, 0);
+  return out;
 }
 
 SortedJson sorted(const Json& value) {

@@ -15,9 +15,9 @@ std::string json_kind_text(const Json& v) {
     case Json::value_t::number_unsigned:
       return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
     case Json::value_t::number_float:
-      return "floating point `" + v.dump() + "`";
+      return "floating point `" + to_compact(v) + "`";
     case Json::value_t::string:
-      return "string " + v.dump();
+      return "string " + to_compact(v);
     case Json::value_t::array:
       return "sequence";
     case Json::value_t::object:
@@ -50,7 +50,8 @@ Result<std::int64_t> read_integer(const Json& v, std::int64_t min, std::uint64_t
                                   const std::string& type_name) {
   if (v.is_number_unsigned()) {
     auto x = v.get<std::uint64_t>();
-    if (x > max) return fail("invalid value: integer `" + std::to_string(x) + "`, expected " + type_name);
+    if (x > max)
+      return fail("invalid value: integer `" + std::to_string(x) + "`, expected " + type_name);
     return static_cast<std::int64_t>(x);
   }
   if (v.is_number_integer()) {
@@ -110,7 +111,8 @@ std::optional<std::string> ObjectReader::deny_unknown(const std::vector<std::str
         if (i) list += i + 1 == known.size() ? " or " : ", ";
         list += "`" + known[i] + "`";
       }
-      return "unknown field `" + it.key() + "`, expected " + (known.size() == 1 ? "" : "one of ") + list;
+      return "unknown field `" + it.key() + "`, expected " + (known.size() == 1 ? "" : "one of ") +
+             list;
     }
   }
   return std::nullopt;

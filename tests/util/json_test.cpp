@@ -13,10 +13,58 @@ TEST(ProgressValue, ShortestRoundTripForms) {
     float in;
     const char* out;
   } cases[] = {
-      {0.0f, "0.0"}, {1.0f, "1.0"}, {1.0f / 3.0f, "0.33333334"}, {0.5f, "0.5"}, {0.25f, "0.25"},
-      {std::nanf(""), "null"}, {std::numeric_limits<float>::infinity(), "null"},
+      {0.0f, "0.0"},
+      {-0.0f, "-0.0"},
+      {1.0f, "1.0"},
+      {0.1f, "0.1"},
+      {1.0f / 3.0f, "0.33333334"},
+      {0.5f, "0.5"},
+      {0.25f, "0.25"},
+      {1e-5f, "0.00001"},
+      {1e-6f, "1e-6"},
+      {1.5e-7f, "1.5e-7"},
+      {std::nanf(""), "null"},
+      {std::numeric_limits<float>::infinity(), "null"},
+      {-std::numeric_limits<float>::infinity(), "null"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_compact(progress_value(c.in)), c.out) << c.in;
+}
+
+TEST(ProgressValue, OtherMembersStillWritten) {
+  Json payload = Json::object();
+  payload["progress"] = progress_value(std::nanf(""));
+  payload["phase"] = "完成";
+  EXPECT_EQ(to_compact(payload), R"({"progress":null,"phase":"完成"})");
+}
+
+TEST(JsonWriter, NumbersInShortestForm) {
+  struct Case {
+    Json in;
+    const char* out;
+  } cases[] = {
+      {Json(100.0), "100.0"},
+      {Json(12.5), "12.5"},
+      {Json(1e20), "1e20"},
+      {Json(1.5e300), "1.5e300"},
+      {Json(0.00001), "0.00001"},
+      {Json(-3), "-3"},
+      {Json(18446744073709551615ULL), "18446744073709551615"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_compact(c.in), c.out);
+}
+
+TEST(JsonWriter, StringEscapes) {
+  struct Case {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
+      {"/ \x7f é", "\"/ \x7f é\""},
+      {"bad \xff", "\"bad \xEF\xBF\xBD\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_compact(Json(c.in)), c.out);
 }
 
 TEST(JsonWriter, PrettyHasTwoSpacesAndNoFinalBreak) {
@@ -26,6 +74,21 @@ TEST(JsonWriter, PrettyHasTwoSpacesAndNoFinalBreak) {
   v["c"] = "中文\u0001";
   EXPECT_EQ(to_pretty(v), "{\n  \"b\": 1,\n  \"a\": [],\n  \"c\": \"中文\\u0001\"\n}");
   EXPECT_EQ(to_compact(sorted(v)), "{\"a\":[],\"b\":1,\"c\":\"中文\\u0001\"}");
+
+  Json nested = Json::object();
+  nested["list"] = Json::array({"x", "y"});
+  nested["empty"] = Json::object();
+  EXPECT_EQ(to_pretty(nested), "{\n  \"list\": [\n    \"x\",\n    \"y\"\n  ],\n  \"empty\": {}\n}");
+}
+
+TEST(JsonWriter, RuntimeObjectsSortKeysByBytes) {
+  Json v = Json::object();
+  v["scanId"] = "s";
+  v["aggressive"] = true;
+  v["Zeta"] = Json::object({{"b", 1}, {"a", 2}});
+  v["categoryCount"] = 6;
+  EXPECT_EQ(to_compact(sorted(v)),
+            R"({"Zeta":{"a":2,"b":1},"aggressive":true,"categoryCount":6,"scanId":"s"})");
 }
 
 TEST(JsonReader, RefusesDuplicatesAndKeepsIntegers) {
