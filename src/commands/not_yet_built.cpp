@@ -34,9 +34,6 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-Result<Json> cmd_open_system_settings(AppContext&, ArgReader& args) { return not_yet(args, {"target"}); }
-Result<Json> cmd_prepare_problem_report(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_reveal_in_finder(AppContext&, ArgReader& args) { return not_yet(args, {"path"}); }
 Result<Json> cmd_start_scan(AppContext&, ArgReader& args) { return not_yet(args, {"?options"}); }
 Result<Json> cmd_clean_items(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_plan_deep_clean(AppContext&, ArgReader& args) { return not_yet(args, {}); }

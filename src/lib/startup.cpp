@@ -2,6 +2,7 @@
 
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
+#include "platform/linux/desktop_launcher.hpp"
 #include "platform/linux/gio_trash.hpp"
 #include "platform/linux/secret_service_key_store.hpp"
 
@@ -17,6 +18,8 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   ctx.keys = std::make_shared<SecretServiceKeyStore>();
   ctx.roots = std::move(roots);
   ctx.plist = make_plist_reader();
+  // Built last: it runs its programs through ctx.runner.
+  ctx.launcher = std::make_shared<DesktopLauncher>(ctx.runner);
   return ctx;
 }
 
