@@ -4,6 +4,7 @@
 #include "platform/libplist_reader.hpp"
 #include "platform/linux/desktop_launcher.hpp"
 #include "platform/linux/gio_trash.hpp"
+#include "platform/linux/posix_process_runner.hpp"
 #include "platform/linux/secret_service_key_store.hpp"
 
 namespace pt {
@@ -14,6 +15,7 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   set_cached_prefs(*ctx.state, default_prefs());
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
+  ctx.runner = std::make_shared<PosixProcessRunner>();
   ctx.trash = std::make_shared<GioTrash>();
   ctx.keys = std::make_shared<SecretServiceKeyStore>();
   ctx.roots = std::move(roots);

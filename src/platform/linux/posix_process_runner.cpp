@@ -1,0 +1,170 @@
+#include "platform/linux/posix_process_runner.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "util/text.hpp"
+
+extern char** environ;
+
+namespace pt {
+namespace {
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+};
+
+// Reads what is available; false once the pipe is at its end.
+bool drain(int fd, std::string& into) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+  }
+}
+
+// True once the child has ended; it stays unreaped (a zombie keeps its process
+// group id from being reused until we are done with it).
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
+  for (;;) {
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+      return info.si_pid == pid;
+    if (errno != EINTR) return true;
+  }
+}
+
+int reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
+                                              const std::vector<std::string>& args,
+                                              std::chrono::milliseconds timeout) {
+  if (program.empty() || program[0] != '/')
+    return fail("program path must be absolute: " + program);
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
+  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
+  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+
+  SpawnSetup setup;
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, out_write.get(), 1);
+  posix_spawn_file_actions_adddup2(&setup.actions, err_write.get(), 2);
+  // The caller may block or ignore signals (the browser server does); the child starts
+  // clean.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&setup.attr, &none);
+  posix_spawnattr_setsigdefault(&setup.attr, &all);
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  posix_spawnattr_setflags(&setup.attr,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  int spawn_error =
+      posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+  if (spawn_error != 0) return fail(os_error_text(spawn_error));
+  out_write.reset();
+  err_write.reset();
+  fcntl(out_read.get(), F_SETFL, O_NONBLOCK);
+  fcntl(err_read.get(), F_SETFL, O_NONBLOCK);
+  // A pidfd wakes the loop when the child ends; older kernels fall back to a short poll.
+  Fd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+
+  ProcessOutput result;
+  const bool limited = timeout.count() > 0;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool out_open = true, err_open = true, ended = false;
+  while (out_open || err_open || !ended) {
+    int wait_ms = -1;
+    if (limited) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        // The child, or something it started that still holds the output open.
+        ::kill(-pid, SIGKILL);
+        result.timed_out = !ended;
+        break;
+      }
+      wait_ms = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+    }
+    struct pollfd fds[3];
+    nfds_t n = 0;
+    if (out_open) fds[n++] = {out_read.get(), POLLIN, 0};
+    if (err_open) fds[n++] = {err_read.get(), POLLIN, 0};
+    bool watch_pid = !ended && pidfd.get() >= 0;
+    if (watch_pid) fds[n++] = {pidfd.get(), POLLIN, 0};
+    if (!ended && pidfd.get() < 0) wait_ms = wait_ms < 0 ? 20 : std::min(wait_ms, 20);
+    if (n == 0) {
+      // Output closed, child still running, no pidfd: poll its state.
+      ::poll(nullptr, 0, wait_ms);
+    } else if (::poll(fds, n, wait_ms) < 0 && errno != EINTR) {
+      ::kill(-pid, SIGKILL);
+      break;
+    }
+    if (out_open) out_open = drain(out_read.get(), result.out);
+    if (err_open) err_open = drain(err_read.get(), result.err);
+    if (!ended) ended = has_ended(pid);
+  }
+  drain(out_read.get(), result.out);
+  drain(err_read.get(), result.err);
+  int code = reap(pid);
+  result.exit_code = result.timed_out ? -1 : code;
+  return result;
+}
+
+}  // namespace pt

@@ -1,0 +1,138 @@
+#include "platform/linux/posix_process_runner.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "support/temp_home.hpp"
+#include "util/files.hpp"
+
+namespace pt {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempHome;
+
+// A /bin/sh script in the temp folder.
+std::string script(const TempHome& t, const std::string& name, const std::string& body) {
+  std::string path = t.write(name, "#!/bin/sh\n" + body + "\n");
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(PosixProcessRunner, ExitCodesAndOutput) {
+  TempHome t;
+  PosixProcessRunner runner;
+  struct Case {
+    std::string body;
+    int exit_code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"echo out; echo err >&2; exit 3", 3, "out\n", "err\n"},
+      {"printf 'no newline'", 0, "no newline", ""},
+      {"exit 255", 255, "", ""},
+      {"kill -9 $$", -1, "", ""},
+      // Standard input is the null device: cat ends at once with nothing.
+      {"cat; echo done", 0, "done\n", ""},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    auto r = runner.run(script(t, "s" + std::to_string(i++), c.body), {}, 10s);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->exit_code, c.exit_code) << c.body;
+    EXPECT_EQ(r->out, c.out) << c.body;
+    EXPECT_EQ(r->err, c.err) << c.body;
+    EXPECT_FALSE(r->timed_out) << c.body;
+  }
+}
+
+TEST(PosixProcessRunner, ArgumentsReachTheProgramVerbatim) {
+  TempHome t;
+  PosixProcessRunner runner;
+  std::string marker = t.path("touched");
+  std::vector<std::string> args = {"a b", "--version", "$(touch " + marker + ")", "'\"", "", "*"};
+  auto r =
+      runner.run(script(t, "args", R"(for a in "$@"; do printf '[%s]\n' "$a"; done)"), args, 10s);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->out, "[a b]\n[--version]\n[$(touch " + marker + ")]\n['\"]\n[]\n[*]\n");
+  EXPECT_FALSE(std::ifstream(marker).good());
+}
+
+TEST(PosixProcessRunner, BigOutputOnBothStreams) {
+  TempHome t;
+  PosixProcessRunner runner;
+  auto r = runner.run(script(t, "big",
+                             "head -c 3000000 /dev/zero; head -c 2000000 /dev/zero >&2; "
+                             "head -c 1000000 /dev/zero; exit 7"),
+                      {}, 60s);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->exit_code, 7);
+  EXPECT_EQ(r->out.size(), 4000000u);
+  EXPECT_EQ(r->err.size(), 2000000u);
+}
+
+TEST(PosixProcessRunner, TimeOutKillsTheChildAndWhatItStarted) {
+  TempHome t;
+  PosixProcessRunner runner;
+  std::string pids = t.path("pids");
+  // The background sleep holds the output pipe open after its parent is killed.
+  auto r = runner.run(script(t, "slow",
+                             "echo started; sleep 600 & echo $! > " + pids + "; echo $$ >> " +
+                                 pids + "; sleep 600"),
+                      {}, 1500ms);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(r->timed_out);
+  EXPECT_EQ(r->exit_code, -1);
+  EXPECT_EQ(r->out, "started\n");
+  std::ifstream in(pids);
+  pid_t pid = 0;
+  int checked = 0;
+  while (in >> pid) {
+    // Killed; the grandchild may linger as a zombie of init for a moment, but it got
+    // SIGKILL, so sending signal 0 either fails or hits a dying process.
+    int rc = ::kill(pid, 0);
+    if (rc == 0) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string pid_text, comm, state;
+      stat >> pid_text >> comm >> state;
+      EXPECT_TRUE(state.empty() || state == "Z" || state == "X") << pid << " " << state;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+}
+
+TEST(PosixProcessRunner, ChildStartsWithDefaultSignals) {
+  TempHome t;
+  PosixProcessRunner runner;
+  sigset_t set, old;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, &old);
+  auto r = runner.run(script(t, "term", "kill -TERM $$; echo survived"), {}, 10s);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->exit_code, -1);
+  EXPECT_EQ(r->out, "");
+}
+
+TEST(PosixProcessRunner, StartFailures) {
+  TempHome t;
+  PosixProcessRunner runner;
+  auto relative = runner.run("sh", {"-c", "true"}, 1s);
+  ASSERT_FALSE(relative);
+  auto missing = runner.run(t.path("missing"), {}, 1s);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  std::string plain = t.write("not-executable", "#!/bin/sh\n");
+  auto denied = runner.run(plain, {}, 1s);
+  ASSERT_FALSE(denied);
+  EXPECT_EQ(denied.error(), "Permission denied (os error 13)");
+}
+
+}  // namespace
+}  // namespace pt
