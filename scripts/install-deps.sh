@@ -5,10 +5,14 @@ packages=(
   build-essential cmake pkg-config git clang-format
   nlohmann-json3-dev libcurl4-openssl-dev libplist-dev libsecret-1-dev libglib2.0-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev libgtest-dev libgmock-dev
-  nodejs npm chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-cjk gdu xdg-utils
 )
 missing=()
+# Node.js may come from another source than Debian (with npm bundled); only add
+# Debian's packages when the commands are absent.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
