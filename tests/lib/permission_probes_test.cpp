@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <regex>
 
 #include "commands/command_handlers.hpp"
 #include "support/command_context.hpp"
 #include "support/temp_home.hpp"
+#include "support/unprivileged.hpp"
 
 namespace pt {
 namespace {
@@ -151,6 +154,21 @@ TEST_F(PermissionProbesTest, VerdictsCapabilitiesAndHintsPerFixture) {
       }
     }
   }
+}
+
+TEST_F(PermissionProbesTest, RealRefusalAsAnUnprivilegedUserIsMissing) {
+  make_library({"Mail", "Messages", "Safari", "Containers"});
+  test::open_up_to_root(home.home() + "/Library/Mail");
+  ASSERT_EQ(::chmod(home.path("Library/Messages").c_str(), 0), 0);
+  auto seen = test::run_unprivileged([] {
+    auto state = check_permission_probes(SystemRoots());
+    std::string out(full_disk_access_text(state.full_disk_access));
+    for (const auto& h : state.blocked_hints) out += " " + h.id;
+    out += " " + std::string(capability_status_text(state.capabilities.app_management));
+    return out;
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(*seen, "missing messages ready");
 }
 
 TEST_F(PermissionProbesTest, WithoutAHomeOnlyTheSystemCacheIsProbed) {
