@@ -9,6 +9,8 @@ import { categoryLabel } from '@/i18n/labels';
 import { OverviewView } from '@/views/OverviewView';
 import { PlaceholderView } from '@/views/PlaceholderView';
 import { ScanRequiredView } from '@/views/ScanRequiredView';
+import { CategoryDetailView } from '@/views/results/CategoryDetailView';
+import { ScanView } from '@/views/scan/ScanView';
 import { AboutDialog } from './AboutDialog';
 import { installAppearanceWatcher } from './appearance';
 import { BrowserDialogHost } from './BrowserDialogHost';
@@ -28,11 +30,11 @@ import {
   EMPTY_DISK,
   recommendedSelection,
   removeCleanedItems,
-  selectedCleanableItems,
   summarizeScan,
   UNKNOWN_PERMISSIONS,
   visibleCategories,
 } from './pageState';
+import * as select from './selection';
 import { Sidebar } from './Sidebar';
 import { Toolbar } from './Toolbar';
 
@@ -163,11 +165,22 @@ export function AppRoot() {
   );
 
   const onClean = useCallback(() => {
-    const items = selectedCleanableItems(categories, selections);
-    if (items.length === 0) return;
-    setPendingClean({ itemIds: items.map((i) => i.id), totalSize: items.reduce((s, i) => s + i.size, 0) });
+    const entries = select.effectiveSelection(categories, selections);
+    if (entries.length === 0) return;
+    setPendingClean({ itemIds: entries.map((e) => e.item.id), totalSize: select.selectionFigures(entries).size });
     navigate('cleaning');
   }, [categories, selections, navigate]);
+
+  // Selection operations on the loaded categories; each result is normalised.
+  const selectionHandlers = {
+    onToggleItem: (categoryId: string, key: string) => setSelections((s) => select.toggleItem(categories, s, categoryId, key)),
+    onToggleCat: (categoryId: string) => setSelections((s) => select.toggleCategory(categories, s, categoryId)),
+    onSelectSafe: () => setSelections(select.selectSafe(categories)),
+    onSelectRecommended: () => setSelections(select.recommendedSelection(categories)),
+    onSelectItemIds: (ids: string[]) => setSelections(select.selectExactly(categories, ids)),
+    onDeselectItemIds: (ids: string[]) => setSelections((s) => select.deselect(categories, s, ids)),
+    onSelectAll: () => setSelections(select.selectAll(categories)),
+  };
 
   const onCleanComplete = useCallback(
     (event: CleanProgressEvent) => {
@@ -212,20 +225,31 @@ export function AppRoot() {
         />
       );
     }
+    if (view === 'scanning') return <ScanView onComplete={onScanComplete} />;
     const titleKey = viewTitleKey(view);
     if (titleKey) return <PlaceholderView view={view} title={t(titleKey)} icon={PLACEHOLDER_ICONS[view]} />;
     if (CLEANUP_CATEGORY_IDS.includes(view) && !categories.some((c) => c.id === view && (c.items?.length ?? 0) > 0)) {
       const loaded = categories.find((c) => c.id === view);
       return <ScanRequiredView categoryLabel={categoryLabel(view, t, loaded?.label)} onStartScan={() => navigate('scanning')} />;
     }
-    const category = categories.find((c) => c.id === view);
-    if (category) return <PlaceholderView view="category" title={categoryLabel(category.id, t, category.label)} icon={category.icon} />;
+    if (categories.some((c) => c.id === view)) {
+      return (
+        <CategoryDetailView
+          catId={view}
+          categories={categories}
+          selections={selections}
+          onToggleItem={selectionHandlers.onToggleItem}
+          onToggleCat={selectionHandlers.onToggleCat}
+          onClean={onClean}
+          onBack={() => navigate('results')}
+        />
+      );
+    }
     return null;
   };
 
   // Views built later take these from the root.
   void permissions;
-  void onScanComplete;
   void onClean;
   void onCleanComplete;
 

@@ -1,7 +1,6 @@
 // The root's shared page state and the pure steps that change it.
 import type {
   Category,
-  CleanItem,
   DiskUsage,
   LastScanSummary,
   PageSelection,
@@ -25,27 +24,8 @@ export function visibleCategories(categories: Category[] | null | undefined): Ca
   return (categories ?? []).filter((c) => !HIDDEN_CATEGORY_IDS.has(c.id));
 }
 
-/** The selection a scan recommends: the items whose own flag says selected. */
-export function recommendedSelection(categories: Category[]): PageSelection {
-  const selection: PageSelection = {};
-  for (const category of categories) {
-    const ids = (category.items ?? []).filter((i) => i.selected && typeof i.id === 'string' && i.id !== '').map((i) => i.id);
-    if (ids.length > 0) selection[category.id] = ids;
-  }
-  return selection;
-}
-
-/** Selected items that may be cleaned, in category then item order. */
-export function selectedCleanableItems(categories: Category[], selection: PageSelection): CleanItem[] {
-  const out: CleanItem[] = [];
-  for (const category of categories) {
-    const chosen = new Set(selection[category.id] ?? []);
-    for (const item of category.items ?? []) {
-      if (item.id && item.removable !== false && chosen.has(item.id)) out.push(item);
-    }
-  }
-  return out;
-}
+/** The selection a scan recommends: the selectable items whose own flag says selected. */
+export { recommendedSelection } from './selection';
 
 /** The home view's summary of a scan the page just finished. */
 export function summarizeScan(result: ScanResult, categories: Category[]): LastScanSummary {

@@ -1,6 +1,6 @@
 // One subscription per native event; each resolves with its unsubscribe function.
 import { listen, type Unsubscribe } from './bridge';
-import type { CleanProgressEvent, ScanResult } from './types';
+import type { AiAnalysisProgressEvent, CleanProgressEvent, ScanCancelledEvent, ScanProgressEvent, ScanResult } from './types';
 
 type Handler<T> = (payload: T) => void;
 const on =
@@ -8,10 +8,10 @@ const on =
   (handler: Handler<T>): Promise<Unsubscribe> =>
     listen(name, (payload) => handler(payload as T));
 
-export const onScanProgress = on<Record<string, unknown>>('scan-progress');
+export const onScanProgress = on<ScanProgressEvent>('scan-progress');
 export const onScanFinished = on<ScanResult>('scan-finished');
-export const onScanCancelled = on<Record<string, unknown>>('scan-cancelled');
-export const onAiAnalysisProgress = on<Record<string, unknown>>('ai-analysis-progress');
+export const onScanCancelled = on<ScanCancelledEvent>('scan-cancelled');
+export const onAiAnalysisProgress = on<AiAnalysisProgressEvent>('ai-analysis-progress');
 export const onCleanProgress = on<CleanProgressEvent>('clean-progress');
 export const onDeepCleanProgress = on<CleanProgressEvent>('deep-clean-progress');
 export const onMenuSettings = on<null>('menu:settings');

@@ -45,7 +45,7 @@ export interface PermissionState {
 }
 
 export interface ScanPermissionDiagnostics {
-  skippedCount?: number;
+  permissionDeniedCount?: number;
   skippedPaths?: string[];
   fullDiskAccess?: FullDiskAccessState;
   [key: string]: unknown;
@@ -144,9 +144,87 @@ export interface ProblemReportResult {
 export interface CleanProgressEvent {
   jobId?: string;
   progress?: number | null;
+  phase?: string;
+  currentPath?: string | null;
+  cleanedBytes?: number;
   failedCount: number;
+  lastFailureReason?: string | null;
   [key: string]: unknown;
 }
 
-/** Keys of a selection by category id: the ids of the selected items. */
+/** The selection by category id: the keys of the selected items (see app/selection). */
 export type PageSelection = Record<string, string[]>;
+
+export interface ScanProgressEvent {
+  scanId: string;
+  phase: string;
+  progress: number | null;
+  filesScanned: number;
+  bytesFound: number;
+  currentPath: string | null;
+}
+
+export interface ScanCancelledEvent {
+  scanId: string;
+  filesScanned: number;
+  bytesFound: number;
+  durationMs: number;
+}
+
+export interface AiRecommendationItem {
+  itemId: string;
+  label: string;
+  size: number;
+  safety: string;
+  reason: string;
+}
+
+export interface AiAnalysisResult {
+  summary: string;
+  recommendedItemIds: string[];
+  excludedItemIds: string[];
+  riskWarnings: string[];
+  reasoning: string[];
+  targetFreedBytes: number;
+  requiresUserReview: boolean;
+  items: AiRecommendationItem[];
+}
+
+export interface AiAnalysisProgressEvent {
+  scanId: string;
+  status: 'analyzing' | 'batch-finished' | 'finished' | 'fallback' | 'error' | string;
+  categoryId: string | null;
+  categoryLabel: string | null;
+  completedBatches: number;
+  totalBatches: number | null;
+  result: AiAnalysisResult | null;
+  message: string | null;
+}
+
+export type ItemRecommendation = 'safe-to-clean' | 'review-first' | 'do-not-clean';
+
+export interface AiItemAnalysisResult {
+  itemId: string;
+  source: 'ai' | 'local' | string;
+  summary: string;
+  recommendation: ItemRecommendation | string;
+  confidence: number;
+  reasons: string[];
+  warnings: string[];
+  privacyNote: string;
+}
+
+export interface AiProviderConfig {
+  id: string;
+  name: string;
+  baseUrl: string;
+  apiKey: string;
+  model: string;
+}
+
+/** The members of the preferences record the scan views read. */
+export interface AiPrefs {
+  aiProviders?: AiProviderConfig[];
+  selectedAiProviderId?: string;
+  [key: string]: unknown;
+}
