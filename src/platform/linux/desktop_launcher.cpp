@@ -1,13 +1,12 @@
 #include "platform/linux/desktop_launcher.hpp"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 #include "platform/linux/program_path.hpp"
+#include "platform/linux/session_bus.hpp"
 #include "util/byte_path.hpp"
 #include "util/text.hpp"
 
@@ -23,16 +22,6 @@ std::string take_error(GError* error) {
   return text;
 }
 
-// Without an address GLib would try to autolaunch a bus, starting a daemon of its own.
-bool session_bus_known() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
-  struct stat st {};
-  return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0;
-}
-
 bool looks_like_option(const std::string& value) {
   return !value.empty() && value[0] == '-';
 }
@@ -40,7 +29,7 @@ bool looks_like_option(const std::string& value) {
 }  // namespace
 
 Status show_items_over_dbus(const std::string& file_uri) {
-  if (!session_bus_known()) return fail("no session bus");
+  if (!session_bus_known()) return fail(kNoSessionBus);
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) return fail(take_error(error));

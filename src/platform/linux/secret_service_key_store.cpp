@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/linux/session_bus.hpp"
+
 namespace pt {
 namespace {
 
@@ -36,6 +38,8 @@ std::string take_error(GError* error) {
 
 Result<std::optional<std::string>> SecretServiceKeyStore::read(const std::string& service,
                                                                const std::string& account) {
+  if (!session_bus_known())
+    return fail(std::string("Secret Service unavailable: ") + kNoSessionBus);
   GError* error = nullptr;
   gchar* secret = secret_password_lookup_sync(key_schema(), nullptr, &error, "service",
                                               service.c_str(), "account", account.c_str(), nullptr);
@@ -48,6 +52,8 @@ Result<std::optional<std::string>> SecretServiceKeyStore::read(const std::string
 
 Status SecretServiceKeyStore::write(const std::string& service, const std::string& account,
                                     const std::string& secret) {
+  if (!session_bus_known())
+    return fail(std::string("Secret Service unavailable: ") + kNoSessionBus);
   GError* error = nullptr;
   // Storing with the same attributes replaces the existing item.
   gboolean ok = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, service.c_str(),

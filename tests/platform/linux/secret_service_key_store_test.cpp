@@ -26,6 +26,15 @@ TEST(KeyringTest, StoresReplacesAndFindsKeysUntrimmed) {
   EXPECT_EQ(test::secret_tool_lookup(service), "sk-two");
 }
 
+TEST(SecretServiceKeyStoreTest, WithNoBusKnownNothingIsAutolaunched) {
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", "/nonexistent/pellacor-runtime", 1);
+  SecretServiceKeyStore store;
+  EXPECT_EQ(store.write("com.varlo.pellacor.ai.openai", "pellacor", "sk").error(),
+            "Secret Service unavailable: no D-Bus session bus is available");
+  EXPECT_FALSE(store.read("com.varlo.pellacor.ai.openai", "pellacor"));
+}
+
 TEST(SecretServiceKeyStoreTest, WithoutASessionBusReadsAndWritesFail) {
   // A bus address that answers nothing: no Secret Service can be reached.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pellacor-bus", 1);
