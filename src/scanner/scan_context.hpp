@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/app_bundle_info.hpp"
+#include "platform/plist_reader.hpp"
 #include "platform/system_roots.hpp"
 #include "scanner/scan_exclusions.hpp"
 #include "scanner/scan_progress.hpp"
@@ -38,7 +40,8 @@ struct ScanContext {
   ScanProgressContext progress;
   ScanCounters counters;
   ScanPermissionDiagnostics diagnostics;
-  SystemRoots system_roots;  // where /private/var/folders and the like resolve
+  SystemRoots system_roots;            // where /private/var/folders and the like resolve
+  std::shared_ptr<PlistReader> plist;  // null: the libplist reader
   unsigned walk_threads = default_walk_threads();
 
   bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
@@ -48,6 +51,8 @@ struct ScanContext {
     report_category_progress(progress, phase, counters.files, counters.bytes,
                              std::move(current_path), progress_value);
   }
+  // The installed application bundles (/Applications, then ~/Applications).
+  std::vector<AppBundleInfo> installed_apps() const;
 };
 
 }  // namespace pt

@@ -1,4 +1,6 @@
 // The sequential reference walk and the pieces both walks share.
+#include <dirent.h>
+
 #include <thread>
 
 #include "util/app_paths.hpp"
@@ -38,6 +40,16 @@ RootView view_root(const WalkSpec& spec, const std::string& root) {
   bool dir = r.facts.is_dir() || (r.facts.is_symlink() && walk_stat(root).is_dir());
   r.view = view_entry(spec, root, path_file_name(root), dir, r.facts, true);
   return r;
+}
+
+unsigned char root_listed_type(const WalkFacts& facts) {
+  if (!facts.ok()) return DT_UNKNOWN;
+  return static_cast<unsigned char>(IFTODT(facts.mode));
+}
+
+bool WalkItem::listed_file() const {
+  if (listed_type != DT_UNKNOWN) return listed_type == DT_REG;
+  return facts.is_file();
 }
 
 unsigned default_walk_threads() {
@@ -94,6 +106,7 @@ struct SequentialWalk {
       item.root_index = root_index;
       item.depth = depth + 1;
       item.facts = e.facts;
+      item.listed_type = e.d_type;
       item.will_descend = v.is_dir && v.plan.kind == DirPlanKind::kDescend;
       if (v.is_dir && v.plan.kind == DirPlanKind::kMeasure) item.measurer = &measure;
       WalkAction a = visit(item);
@@ -117,6 +130,7 @@ struct SequentialWalk {
     item.root_index = root_index;
     item.depth = 0;
     item.facts = rv.facts;
+    item.listed_type = root_listed_type(rv.facts);
     item.will_descend = rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kDescend;
     if (rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kMeasure) item.measurer = &measure;
     WalkAction a = visit(item);

@@ -55,14 +55,17 @@ class WalkMeasure {
 struct WalkItem {
   const std::string* path = nullptr;  // the entry (or, for an error item, the directory)
   std::size_t root_index = 0;
-  std::size_t depth = 0;      // 0 for a root; an error item is one deeper than its directory
-  int error = 0;              // non-zero: an error item (a directory that could not be read)
-  WalkFacts facts;           // the entry's own facts; facts.error set when unreadable
-  bool will_descend = false;  // a directory the walk enters when the visitor continues
+  std::size_t depth = 0;          // 0 for a root; an error item is one deeper than its directory
+  int error = 0;                  // non-zero: an error item (a directory that could not be read)
+  WalkFacts facts;                // the entry's own facts; facts.error set when unreadable
+  unsigned char listed_type = 0;  // DT_* as listed (a root's from its own facts)
+  bool will_descend = false;      // a directory the walk enters when the visitor continues
   const WalkMeasure* measurer = nullptr;
 
   bool is_error() const { return error != 0; }
   bool measurable() const { return measurer != nullptr; }
+  // A regular file as the listing saw it (its facts when the listing gave no type).
+  bool listed_file() const;
   // The size of a directory planned kMeasure (0 for anything else).
   std::uint64_t measure() const { return measurer ? measurer->get() : 0; }
 };
@@ -96,6 +99,7 @@ struct RootView {
   EntryView view;
 };
 RootView view_root(const WalkSpec& spec, const std::string& root);
+unsigned char root_listed_type(const WalkFacts& facts);
 
 // Threads the scan uses for its walks: the machine's cores, at most 16.
 unsigned default_walk_threads();

@@ -252,6 +252,7 @@ class ParallelWalk {
     item.path = &root;
     item.root_index = root_index_;
     item.facts = rv.facts;
+    item.listed_type = root_listed_type(rv.facts);
     item.will_descend = rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kDescend;
     std::optional<NodeMeasure> measure;
     if (node && node->kind == Node::Kind::kMeasure) {
@@ -326,6 +327,7 @@ class ParallelWalk {
         item.root_index = root_index_;
         item.depth = depth + 1;
         item.facts = n.listing.entries[j].facts;
+        item.listed_type = n.listing.entries[j].d_type;
         item.will_descend = v.is_dir && v.plan.kind == DirPlanKind::kDescend;
         std::optional<NodeMeasure> measure;
         if (child && child->kind == Node::Kind::kMeasure) {

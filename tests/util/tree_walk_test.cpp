@@ -68,7 +68,7 @@ std::string record(const WalkItem& item) {
     line += "|" + std::to_string(f.error) + "|" + std::to_string(f.mode) + "|" +
             std::to_string(f.size) + "|" + std::to_string(f.mtime_sec) + "." +
             std::to_string(f.mtime_nsec) + "|" + std::to_string(f.ino) + "|" +
-            (item.will_descend ? "D" : "-");
+            (item.will_descend ? "D" : "-") + std::to_string(item.listed_type);
     if (item.measurable()) line += "|m=" + std::to_string(item.measure());
   }
   return line;

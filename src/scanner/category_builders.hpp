@@ -1,0 +1,35 @@
+#pragma once
+// One entry point per category for the scan driver, each building the whole category
+// as the driver's building steps say. An empty optional means the scan was cancelled
+// at a cancellation point inside the category (the category is then discarded).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scanner/scan_index.hpp"
+
+namespace pt {
+
+// Category ids in building order.
+inline constexpr std::string_view kCategoryOrder[] = {"system-cache", "app-cache",    "large-files",
+                                                      "dev-data",     "app-leftover", "mail"};
+
+// The locations a category's start log line names.
+std::vector<std::string> category_log_path_list(std::string_view category_id);
+
+// "~/Library/Caches" and /private/var/folders in child mode (0.03-0.14), then presets.
+std::optional<Category> build_system_cache_category(ScanContext& context);
+// The seven known caches (0.14-0.24), the installed applications' caches (0.24-0.30),
+// then presets.
+std::optional<Category> build_app_cache_category(ScanContext& context);
+// From the index (0.30-0.48).
+Category build_large_files_category(const ScanIndex& index, ScanContext& context);
+// "~/.cache" (0.48-0.54), then the developer folders of the index (0.54-0.70), presets.
+Category build_dev_data_category(const ScanIndex& index, ScanContext& context);
+// Application Support folders no installed application claims (0.70-0.84).
+Category build_app_leftover_category(const ScanIndex* index, ScanContext& context);
+// Mail download folders (0.84-0.98).
+Category build_mail_category(ScanContext& context);
+
+}  // namespace pt
