@@ -13,7 +13,7 @@ std::map<std::string, std::string> tree_snapshot(const std::string& root) {
   if (!fs::exists(fs::symlink_status(root, ec))) return out;
   for (auto it = fs::recursive_directory_iterator(root, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::string rel = fs::relative(it->path(), root).string();
+    std::string rel = it->path().lexically_relative(root).string();
     if (it->is_symlink()) {
       out[rel] = "link:" + fs::read_symlink(it->path()).string();
     } else if (it->is_directory()) {

@@ -1,0 +1,38 @@
+// clean_items: resolves the selected scan items, hands the clean job to the blocking
+// pool and answers the job id at once; the page follows the job through its events.
+#include "commands/clean/clean_request.hpp"
+#include "commands/clean/resolve_clean_items.hpp"
+#include "commands/clean/run_clean_job.hpp"
+#include "commands/command_handlers.hpp"
+#include "lib/log_files.hpp"
+#include "lib/prefs_store.hpp"
+#include "util/ids.hpp"
+
+namespace pt {
+
+Result<Json> cmd_clean_items(AppContext& ctx, ArgReader& args) {
+  auto request = args.required<CleanRequest>("request", read_clean_request);
+  if (!request) return fail(request.error());
+
+  CleanJob job;
+  job.job_id = uuid_v4();
+  job.items = resolve_clean_items(*ctx.state->scan_results, request->item_ids);
+  job.mode = request->mode;
+  job.dry_run = request->dry_run;
+  // The job needs the exclusions only: no key is read from the key store for it.
+  auto prefs = load_prefs(static_cast<KeyStore*>(nullptr));
+  job.prefs = prefs ? std::move(*prefs) : default_prefs();
+
+  log_backend("info", "clean", "Clean job started",
+              Json{{"dryRun", job.dry_run},
+                   {"itemCount", job.items.size()},
+                   {"jobId", job.job_id},
+                   {"mode", std::string(clean_mode_log_name(job.mode))},
+                   {"protectedDuplicateCount", 0}});
+  Json answer = Json{{"jobId", job.job_id}};
+  AppContext job_ctx = ctx;
+  ctx.pool->submit([job_ctx, job = std::move(job)] { run_clean_job(job_ctx, job); });
+  return answer;
+}
+
+}  // namespace pt

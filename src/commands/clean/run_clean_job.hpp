@@ -1,0 +1,32 @@
+#pragma once
+// The clean job: each item checked again, announced, then moved to the Trash,
+// removed permanently or (dry run) only counted; a final event, one history entry
+// and the closing log line.
+#include <string>
+#include <vector>
+
+#include "commands/clean/clean_request.hpp"
+#include "lib/app_context.hpp"
+#include "lib/prefs.hpp"
+#include "scanner/clean_item.hpp"
+#include "util/removal/checked_target.hpp"
+
+namespace pt {
+
+inline constexpr const char* kCannotResolveHome = "cannot resolve home directory";
+inline constexpr const char* kOutsideHomeForDelete =
+    "refusing to permanently delete paths outside the home directory";
+
+struct CleanJob {
+  std::string job_id;
+  std::vector<CleanItem> items;  // copies, in resolution order
+  CleanMode mode = CleanMode::trash;
+  bool dry_run = false;
+  Prefs prefs;  // the snapshot taken when the job was made
+};
+
+// Runs the whole job on the calling thread. `hooks` run between each item's checks
+// and its removal (tests only).
+void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHooks& hooks = {});
+
+}  // namespace pt
