@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "lib/log_files.hpp"
 #include "scanner/apply_cleanup_rules.hpp"
 #include "scanner/category_builders.hpp"
 #include "scanner/category_paths.hpp"
+#include "scanner/category_scan_log.hpp"
+#include "scanner/clean_item_builder.hpp"
 #include "scanner/installed_app_caches.hpp"
 #include "scanner/load_cleanup_rules.hpp"
 #include "scanner/scan_fixture.hpp"
@@ -205,6 +211,43 @@ TEST(AppDataFolderKind, ByPathText) {
   EXPECT_EQ(app_data_folder_kind("/h/Library/HTTPStorages/x"), AppDataFolderKind::cache);
   EXPECT_FALSE(app_data_folder_kind("/h/Library/Caches").has_value());
   EXPECT_FALSE(app_data_folder_kind("/h/Library/Application Support/x").has_value());
+}
+
+}  // namespace
+}  // namespace pt
+
+namespace pt {
+namespace {
+
+std::string read_all_logs(const std::string& dir) {
+  std::string text;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path());
+    text.append(std::istreambuf_iterator<char>(in), {});
+  }
+  return text;
+}
+
+TEST(CategoryScanLog, StartAndFinishLines) {
+  test::TempHome home;
+  log_category_scan_started("s1", "mail", {home.path("Library")}, category_log_path_list("mail"));
+  Category empty = make_category(category_attributes("mail"), {});
+  log_category_scan_finished("s1", empty, 3, 4);
+  auto dir = log_dir();
+  ASSERT_TRUE(dir.has_value());
+  std::string text = read_all_logs(*dir);
+  EXPECT_NE(
+      text.find("Category scan started: mail | {\"category\":\"mail\",\"roots\":[\"~/Library\"],"
+                "\"rules\":[\"~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads\","
+                "\"~/Library/Mail Downloads\"],\"scanId\":\"s1\"}"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("DEBUG"), std::string::npos) << text;
+  EXPECT_NE(text.find("Category scan finished: mail | {\"bytesFoundSoFar\":4,\"category\":\"mail\","
+                      "\"count\":0,\"filesScannedSoFar\":3,\"items\":0,\"sampleItems\":[],"
+                      "\"scanId\":\"s1\",\"size\":0}"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
