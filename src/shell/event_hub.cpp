@@ -4,6 +4,11 @@
 
 namespace pt {
 
+std::string sse_event_text(const QueuedEvent& event) {
+  // Names are checked and payloads are compact JSON, so neither holds a line break.
+  return "event: " + event.name + "\ndata: " + event.payload_json + "\n\n";
+}
+
 std::optional<QueuedEvent> EventHub::Subscription::next(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   ready_.wait_for(lock, timeout, [this] { return closed_ || !queue_.empty(); });

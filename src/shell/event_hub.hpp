@@ -17,6 +17,9 @@ struct QueuedEvent {
   std::string payload_json;
 };
 
+// One event in text/event-stream form: "event: {name}\ndata: {payload}\n\n".
+std::string sse_event_text(const QueuedEvent& event);
+
 class EventHub : public EventSink {
  public:
   class Subscription {

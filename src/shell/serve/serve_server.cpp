@@ -1,6 +1,7 @@
 #include "shell/serve/serve_server.hpp"
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <future>
@@ -10,36 +11,42 @@
 #include "lib/startup.hpp"
 #include "shell/embedded_file.hpp"
 #include "shell/event_hub.hpp"
+#include "shell/fallback_page.hpp"
 #include "shell/mime_types.hpp"
 #include "shell/serial_executor.hpp"
 
 namespace pt {
 namespace {
 
+// Compares without an early exit, so the answer time says nothing about the token.
+bool same_secret(const std::string& a, const std::string& b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+  return diff == 0;
+}
+
 struct RequestGate {
   int port = 0;
   std::string token;
 
-  // Only this server's own page may use the API: the right Host, no foreign Origin,
-  // and the bearer token.
-  int check(const httplib::Request& req, bool needs_token) const {
-    std::string own_ip = "127.0.0.1:" + std::to_string(port);
-    std::string own_name = "localhost:" + std::to_string(port);
-    std::string host = req.get_header_value("Host");
+  // Only this server's own page may use it: the right Host, no foreign Origin, and
+  // for /api/ the bearer token. Answers the refusal status, or 0.
+  int check(const httplib::Request& req) const {
+    const std::string own_ip = "127.0.0.1:" + std::to_string(port);
+    const std::string own_name = "localhost:" + std::to_string(port);
+    const std::string host = req.get_header_value("Host");
     if (host != own_ip && host != own_name) return 403;
     if (req.has_header("Origin")) {
-      std::string origin = req.get_header_value("Origin");
+      const std::string origin = req.get_header_value("Origin");
       if (origin != "http://" + own_ip && origin != "http://" + own_name) return 403;
     }
-    if (needs_token && req.get_header_value("Authorization") != "Bearer " + token) return 401;
+    if (req.path.rfind("/api/", 0) == 0 &&
+        !same_secret(req.get_header_value("Authorization"), "Bearer " + token))
+      return 401;
     return 0;
   }
 };
-
-void send_error_status(httplib::Response& res, int status) {
-  res.status = status;
-  res.set_content(status == 401 ? "unauthorized" : "forbidden", "text/plain");
-}
 
 std::string answer_body(const Result<Json>& outcome) {
   Json body = Json::object();
@@ -59,6 +66,8 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   auto hub = std::make_shared<EventHub>();
   AppContext context = make_app_context(SystemRoots(options.system_root), hub);
   Dispatcher dispatcher(context);
+  // In-place commands run here one at a time, in arrival order, as on the window's
+  // main thread; spawned ones go on to the blocking pool.
   SerialExecutor main_thread;
 
   httplib::Server server;
@@ -67,40 +76,53 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   RequestGate gate;
   gate.token = options.token;
 
-  server.Post(R"(/api/invoke/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
-    if (int status = gate.check(req, true)) return send_error_status(res, status);
-    std::string command = req.matches[1];
-    auto promise = std::make_shared<std::promise<Result<Json>>>();
-    auto future = promise->get_future();
-    std::string body = req.body;
-    main_thread.post([&dispatcher, command, body, promise] {
-      dispatcher.invoke(command, body, [promise](Result<Json> outcome) {
-        promise->set_value(std::move(outcome));
-      });
-    });
-    res.set_content(answer_body(future.get()), "application/json");
+  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    int status = gate.check(req);
+    if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = status;
+    res.set_content(status == 401 ? "unauthorized" : "forbidden", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
   });
 
-  server.Get("/api/events", [&](const httplib::Request& req, httplib::Response& res) {
-    if (int status = gate.check(req, true)) return send_error_status(res, status);
+  server.Post(R"(/api/invoke/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string command = req.matches[1];
+    Result<Json> outcome = fail("");
+    if (command == "plugin:version") {
+      // The window's facility, answered here too so the page can ask either way.
+      outcome = Json(kAppVersion);
+    } else {
+      auto promise = std::make_shared<std::promise<Result<Json>>>();
+      auto future = promise->get_future();
+      main_thread.post([&dispatcher, command, body = req.body, promise] {
+        dispatcher.invoke(command, body, [promise](Result<Json> answer) {
+          promise->set_value(std::move(answer));
+        });
+      });
+      outcome = future.get();
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(answer_body(outcome), "application/json");
+  });
+
+  server.Get("/api/events", [&](const httplib::Request&, httplib::Response& res) {
     auto sub = hub->subscribe();
     res.set_header("Cache-Control", "no-store");
     res.set_chunked_content_provider(
         "text/event-stream",
         [sub](std::size_t, httplib::DataSink& sink) {
           auto event = sub->next(std::chrono::milliseconds(15000));
-          std::string chunk = event ? "event: " + event->name + "\ndata: " + event->payload_json + "\n\n"
-                                    : std::string(": keep-alive\n\n");
+          std::string chunk = event ? sse_event_text(*event) : std::string(": keep-alive\n\n");
           return sink.write(chunk.data(), chunk.size());
         },
         [hub, sub](bool) { hub->unsubscribe(sub); });
   });
 
   server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
-    if (int status = gate.check(req, false)) return send_error_status(res, status);
     std::string path = req.matches[1];
     if (path.empty()) path = "index.html";
-    auto bytes = find_embedded(embedded_ui_files(), path);
+    std::optional<std::string_view> bytes;
+    if (path.rfind("api/", 0) != 0) bytes = find_embedded(embedded_ui_files(), path);
+    if (!bytes && path == "index.html") bytes = fallback_index_html();
     if (!bytes) {
       res.status = 404;
       res.set_content("not found", "text/plain");
@@ -123,16 +145,23 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   }
   gate.port = port;
 
-  std::thread stopper([&server, stop_signals] {
+  // Open event streams and running jobs are not awaited: after the signal the process
+  // ends at once, as the window does when it quits.
+  std::thread stopper([stop_signals] {
     int sig = 0;
-    sigwait(&stop_signals, &sig);
-    server.stop();
+    while (sigwait(&stop_signals, &sig) != 0) {
+    }
+    std::fflush(nullptr);
+    _exit(0);
   });
   stopper.detach();
 
   std::printf("http://127.0.0.1:%d/#token=%s\n", port, options.token.c_str());
   std::fflush(stdout);
-  server.listen_after_bind();
+  if (!server.listen_after_bind()) {
+    std::fprintf(stderr, "pellacor-tarnel-serve: the server stopped\n");
+    return 1;
+  }
   return 0;
 }
 

@@ -1,0 +1,183 @@
+// End-to-end checks of the browser server's contract.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "shell/event_hub.hpp"
+#include "support/serve_process.hpp"
+#include "support/temp_home.hpp"
+#include "util/files.hpp"
+
+namespace pt {
+namespace {
+
+using test::ServeProcess;
+using test::TempHome;
+
+const std::string kAppData = "/Library/Application Support/com.varlo.pellacor";
+
+TEST(Serve, PrintsItsAddressAndStopsCleanly) {
+  TempHome home;
+  for (int sig : {SIGTERM, SIGINT}) {
+    ServeProcess serve({.home = home.home()});
+    EXPECT_TRUE(std::regex_match(
+        serve.url(), std::regex(R"(http://127\.0\.0\.1:\d+/#token=test-token-0123456789abcdef)")));
+    auto events = serve.open_events();  // an open stream must not hold the exit up
+    EXPECT_EQ(serve.stop(sig), 0) << sig;
+  }
+}
+
+TEST(Serve, RandomTokenWhenNoneIsGiven) {
+  TempHome home;
+  ServeProcess serve({.home = home.home(), .token = ""});
+  EXPECT_TRUE(std::regex_match(serve.token(), std::regex("[0-9a-f]{64}"))) << serve.url();
+  EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", "0.7.3"}}));
+}
+
+TEST(Serve, StartRefusals) {
+  TempHome home;
+  struct Case {
+    std::vector<std::string> args;
+    test::Headers env;
+  } cases[] = {
+      {{}, {{"PELLACOR_SERVE_TOKEN", "short"}}},
+      {{}, {{"PELLACOR_SERVE_TOKEN", ""}}},
+      {{"--system-root", "relative/dir"}, {}},
+      {{"--port", "nope"}, {}},
+      {{"--verbose"}, {}},
+  };
+  for (const auto& c : cases) {
+    auto [status, err] = test::run_serve_to_end(c.args, c.env);
+    EXPECT_EQ(status, 2) << err;
+    EXPECT_FALSE(err.empty());
+  }
+}
+
+TEST(Serve, TokenHostAndOriginChecks) {
+  TempHome home;
+  ServeProcess serve({.home = home.home()});
+  const std::string port = std::to_string(serve.port());
+  struct Case {
+    std::string method, path;
+    test::Headers headers;
+    bool with_token;
+    int status;
+  } refusals[] = {
+      {"POST", "/api/invoke/get_log_directory", {}, false, 401},
+      {"POST",
+       "/api/invoke/get_log_directory",
+       {{"Authorization", "Bearer wrong-token-0123456789"}},
+       true,
+       401},
+      {"POST",
+       "/api/invoke/get_log_directory",
+       {{"Authorization", "test-token-0123456789abcdef"}},
+       true,
+       401},
+      {"GET", "/api/events", {}, false, 401},
+      {"GET", "/api/anything", {}, false, 401},
+      {"POST", "/api/invoke/get_log_directory", {{"Host", "evil.example:" + port}}, true, 403},
+      {"POST", "/api/invoke/get_log_directory", {{"Host", "127.0.0.1"}}, true, 403},
+      {"GET", "/", {{"Host", "evil.example"}}, false, 403},
+      {"POST", "/api/invoke/get_log_directory", {{"Origin", "http://evil.example"}}, true, 403},
+      {"POST", "/api/invoke/get_log_directory", {{"Origin", "null"}}, true, 403},
+      {"GET", "/no-such-asset.js", {}, false, 404},
+      {"GET", "/../../etc/passwd", {}, false, 404},
+  };
+  for (const auto& c : refusals) {
+    auto answer =
+        serve.request(c.method, c.path, c.method == "POST" ? "{}" : "", c.headers, c.with_token);
+    EXPECT_EQ(answer.status, c.status) << c.method << " " << c.path;
+  }
+  // Refused requests ran nothing: the log folder was never created.
+  EXPECT_FALSE(std::filesystem::exists(home.home() + kAppData));
+  Case accepted[] = {
+      {"POST",
+       "/api/invoke/get_log_directory",
+       {{"Origin", "http://127.0.0.1:" + port}},
+       true,
+       200},
+      {"POST", "/api/invoke/get_log_directory", {{"Host", "localhost:" + port}}, true, 200},
+      {"GET", "/", {}, false, 200},
+      {"GET", "/index.html", {}, false, 200},
+  };
+  for (const auto& c : accepted) {
+    auto answer =
+        serve.request(c.method, c.path, c.method == "POST" ? "{}" : "", c.headers, c.with_token);
+    EXPECT_EQ(answer.status, c.status) << c.method << " " << c.path;
+  }
+  auto page = serve.request("GET", "/", "", {}, false);
+  EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+}
+
+TEST(Serve, CommandNamesAndArgumentTexts) {
+  TempHome home;
+  ServeProcess serve({.home = home.home()});
+  struct Case {
+    std::string command, body, error;
+  } cases[] = {
+      {"Get_prefs", "{}", "Command Get_prefs not found"},
+      {"get_prefs%20", "{}", "Command get_prefs  not found"},
+      {"cancel_scan", "{}",
+       "invalid args `scanId` for command `cancel_scan`: command cancel_scan missing required key "
+       "scanId"},
+      {"export_log_for_date", "[]",
+       "invalid args `date` for command `export_log_for_date`: invalid type: sequence, expected a "
+       "map of named arguments"},
+  };
+  for (const auto& c : cases) {
+    Json answer = serve.invoke_text(c.command, c.body);
+    EXPECT_EQ(answer, Json({{"ok", false}, {"error", c.error}})) << c.command;
+  }
+  EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", "0.7.3"}}));
+}
+
+TEST(Serve, LogCommands) {
+  TempHome home;
+  ServeProcess serve({.home = home.home(), .env = {{"TZ", "UTC"}}});
+  const std::string logs = home.home() + kAppData + "/logs";
+
+  Json dir = serve.invoke("get_log_directory");
+  EXPECT_EQ(dir, Json({{"ok", true}, {"value", logs}}));
+  EXPECT_TRUE(std::filesystem::is_directory(logs));
+
+  Json logged = serve.invoke(
+      "log_frontend",
+      Json::parse(R"({"request":{"level":"WARNING","target":"ui.x","message":"a\n\tb  c",
+                   "context":{"b":1,"a":"x  y"}}})"));
+  EXPECT_EQ(logged, Json({{"ok", true}, {"value", nullptr}}));
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(logs)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::string day = std::filesystem::path(files[0]).stem();
+  std::string content = read_file(files[0]).value();
+  EXPECT_TRUE(std::regex_match(
+      content, std::regex(day + R"( \d\d:\d\d:\d\d\.\d{3} WARN  frontend ui\.x {21}a b c \| )"
+                                R"(\{"a":"x y","b":1\}\n)")))
+      << content;
+
+  std::string out = home.home() + "/exports/day.txt";
+  EXPECT_EQ(serve.invoke("export_log_for_date", {{"date", " " + day + " "}, {"outputPath", out}}),
+            Json({{"ok", true}, {"value", out}}));
+  EXPECT_EQ(read_file(out).value(), content);
+  EXPECT_EQ(serve.invoke("export_log_for_date", {{"date", "1999-01-01"}, {"outputPath", out}}),
+            Json({{"ok", false}, {"error", "没有找到 1999-01-01 的日志"}}));
+  EXPECT_EQ(serve.invoke("export_log_for_date", {{"date", day}, {"outputPath", files[0]}}),
+            Json({{"ok", true}, {"value", files[0]}}));
+  EXPECT_EQ(read_file(files[0]).value(), content);
+}
+
+TEST(Serve, EventStreamFormat) {
+  EXPECT_EQ(sse_event_text({"scan-progress", R"({"progress":0.5})"}),
+            "event: scan-progress\ndata: {\"progress\":0.5}\n\n");
+  TempHome home;
+  ServeProcess serve({.home = home.home()});
+  auto events = serve.open_events();
+  EXPECT_FALSE(events->next(std::chrono::milliseconds(10)));
+}
+
+}  // namespace
+}  // namespace pt
