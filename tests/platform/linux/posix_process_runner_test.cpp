@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <thread>
 
 #include "support/temp_home.hpp"
 #include "util/files.hpp"
@@ -91,16 +92,16 @@ TEST(PosixProcessRunner, TimeOutKillsTheChildAndWhatItStarted) {
   std::ifstream in(pids);
   pid_t pid = 0;
   int checked = 0;
+  // SIGKILL takes effect asynchronously: give a dying process a moment to go.
+  auto gone = [](pid_t p) {
+    std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+    std::string pid_text, comm, state;
+    stat >> pid_text >> comm >> state;
+    return state.empty() || state == "Z" || state == "X";
+  };
   while (in >> pid) {
-    // Killed; the grandchild may linger as a zombie of init for a moment, but it got
-    // SIGKILL, so sending signal 0 either fails or hits a dying process.
-    int rc = ::kill(pid, 0);
-    if (rc == 0) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string pid_text, comm, state;
-      stat >> pid_text >> comm >> state;
-      EXPECT_TRUE(state.empty() || state == "Z" || state == "X") << pid << " " << state;
-    }
+    for (int i = 0; i < 500 && !gone(pid); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(gone(pid)) << pid;
     ++checked;
   }
   EXPECT_EQ(checked, 2);
