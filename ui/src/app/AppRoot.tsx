@@ -10,6 +10,8 @@ import { OverviewView } from '@/views/OverviewView';
 import { PlaceholderView } from '@/views/PlaceholderView';
 import { ScanRequiredView } from '@/views/ScanRequiredView';
 import { CategoryDetailView } from '@/views/results/CategoryDetailView';
+import { CleaningView } from '@/views/cleaning/CleaningView';
+import { ResultsView } from '@/views/results/ResultsView';
 import { ScanView } from '@/views/scan/ScanView';
 import { AboutDialog } from './AboutDialog';
 import { installAppearanceWatcher } from './appearance';
@@ -226,6 +228,29 @@ export function AppRoot() {
       );
     }
     if (view === 'scanning') return <ScanView onComplete={onScanComplete} />;
+    if (view === 'results') {
+      return (
+        <ResultsView
+          categories={categories}
+          selections={selections}
+          scanId={lastScan?.scanId ?? null}
+          permissionDiagnostics={lastScan?.permissionDiagnostics ?? null}
+          {...selectionHandlers}
+          onClean={onClean}
+          onOpenCat={(id) => navigate(id)}
+        />
+      );
+    }
+    if (view === 'cleaning') {
+      return (
+        <CleaningView
+          itemIds={pendingClean.itemIds}
+          totalSize={pendingClean.totalSize}
+          onComplete={onCleanComplete}
+          onDone={() => navigate('overview', { replace: true })}
+        />
+      );
+    }
     const titleKey = viewTitleKey(view);
     if (titleKey) return <PlaceholderView view={view} title={t(titleKey)} icon={PLACEHOLDER_ICONS[view]} />;
     if (CLEANUP_CATEGORY_IDS.includes(view) && !categories.some((c) => c.id === view && (c.items?.length ?? 0) > 0)) {
@@ -250,8 +275,6 @@ export function AppRoot() {
 
   // Views built later take these from the root.
   void permissions;
-  void onClean;
-  void onCleanComplete;
 
   return (
     <div className="app-shell">

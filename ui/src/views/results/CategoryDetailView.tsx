@@ -122,7 +122,7 @@ export function CategoryDetailView({
         </div>
       </div>
 
-      <div className="glass flex flex-none items-center gap-4 border-x-0 border-b-0 px-7 py-3" data-testid="category-footer">
+      <div className="footer-bar flex flex-none items-center gap-4 px-7 py-3" data-testid="category-footer">
         <div className="num min-w-0 text-[12.5px] text-ink-2">
           {t('common.selected')} <strong className="text-[15px] font-semibold text-ink">{formatBytes(figures.size)}</strong>
           {' · '}

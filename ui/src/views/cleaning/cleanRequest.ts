@@ -1,0 +1,135 @@
+// The page-wide clean request: one `clean_items` call per clean, shared by every
+// mounting of the cleaning view for the same item list, and the pure steps of
+// following its progress.
+import type { Unsubscribe } from '@/lib/bridge';
+import type { CleanProgressEvent } from '@/lib/types';
+
+export interface CleanRequest {
+  key: string;
+  promise: Promise<unknown>;
+  completed: boolean;
+  jobId: string | null;
+  /** The latest event of the job, kept while no view may be watching. */
+  lastEvent: CleanProgressEvent | null;
+  /** Filters events to this job; the first event before the answer fixes the job. */
+  accept(event: CleanProgressEvent): boolean;
+  stopRecording(): void;
+}
+
+export interface CleanDeps {
+  send(itemIds: string[]): Promise<{ jobId?: string } | null>;
+  listen(handler: (event: CleanProgressEvent) => void): Promise<Unsubscribe>;
+}
+
+let inFlight: CleanRequest | null = null;
+
+export function cleanKey(itemIds: string[]): string {
+  return itemIds.join('\u0000');
+}
+
+/** The running request for these ids, or a new one that sends `clean_items` once. */
+export function obtainCleanRequest(itemIds: string[], deps: CleanDeps): CleanRequest {
+  const key = cleanKey(itemIds);
+  if (inFlight && inFlight.key === key && !inFlight.completed) return inFlight;
+  inFlight?.stopRecording();
+
+  let stop: Unsubscribe | null = null;
+  let stopped = false;
+  const request: CleanRequest = {
+    key,
+    promise: Promise.resolve(null),
+    completed: false,
+    jobId: null,
+    lastEvent: null,
+    accept(event) {
+      const id = typeof event?.jobId === 'string' ? event.jobId : null;
+      if (request.jobId !== null) {
+        if (id !== request.jobId) return false;
+      } else if (id !== null) {
+        request.jobId = id;
+      }
+      request.lastEvent = event;
+      return true;
+    },
+    stopRecording() {
+      stopped = true;
+      stop?.();
+      stop = null;
+    },
+  };
+  deps
+    .listen((event) => void request.accept(event))
+    .then((unsubscribe) => (stopped ? unsubscribe() : (stop = unsubscribe)))
+    .catch(() => undefined);
+  request.promise = deps.send(itemIds).then((answer) => {
+    if (answer && typeof answer.jobId === 'string') request.jobId = answer.jobId;
+    return answer;
+  });
+  request.promise.catch(() => {
+    request.stopRecording();
+    if (inFlight === request) inFlight = null;
+  });
+  inFlight = request;
+  return request;
+}
+
+export function completeCleanRequest(request: CleanRequest): void {
+  request.completed = true;
+  request.stopRecording();
+  if (inFlight === request) inFlight = null;
+}
+
+/** For tests: forget the page-wide request. */
+export function resetCleanRequest(): void {
+  inFlight?.stopRecording();
+  inFlight = null;
+}
+
+export interface CleanProgressView {
+  progress: number;
+  phase: string;
+  currentPath: string | null;
+  cleanedBytes: number;
+  failedCount: number;
+  lastFailureReason: string;
+}
+
+export const FINAL_PHASE = '完成';
+
+export function progressView(event: CleanProgressEvent): CleanProgressView {
+  const raw = typeof event.progress === 'number' && Number.isFinite(event.progress) ? event.progress : 0;
+  return {
+    progress: Math.min(1, Math.max(0, raw)),
+    phase: typeof event.phase === 'string' && event.phase !== '' ? event.phase : 'running',
+    currentPath: typeof event.currentPath === 'string' ? event.currentPath : null,
+    cleanedBytes: event.cleanedBytes ?? 0,
+    failedCount: event.failedCount ?? 0,
+    lastFailureReason: typeof event.lastFailureReason === 'string' ? event.lastFailureReason : '',
+  };
+}
+
+export function isFinalProgress(view: CleanProgressView): boolean {
+  return view.progress >= 1 || view.phase === FINAL_PHASE;
+}
+
+/** The catalogue key of a phase the view names itself, or null to show the phase as sent. */
+export function phaseKey(phase: string): string | null {
+  if (phase === 'prepare') return 'cleaning.phase.prepare';
+  if (phase === 'running') return 'cleaning.phase.running';
+  if (phase === FINAL_PHASE) return 'cleaning.phase.done';
+  return null;
+}
+
+/** Whether a failure reason says the system refused permission. */
+export function isPermissionFailure(reason: string | null | undefined): boolean {
+  if (typeof reason !== 'string' || reason === '') return false;
+  const lower = reason.toLowerCase();
+  return (
+    lower.includes('permission denied') ||
+    lower.includes('operation not permitted') ||
+    lower.includes('os error 1') ||
+    lower.includes('os error 13') ||
+    reason.includes('权限') ||
+    reason.includes('不允许')
+  );
+}
