@@ -46,7 +46,8 @@ std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& i
   if (excluded_at_removal(p, prefs.excludedPaths)) return std::unexpected(kPathExcluded);
   if (item.app && app_in_excluded_apps(*item.app, std::nullopt, prefs.excludedApps))
     return std::unexpected(kAppExcluded);
-  if (auto self = lstat_facts(p); self && self->is_link()) return std::unexpected(kPathIsLink);
+  if (auto self = lstat_facts(without_trailing_separators(p)); self && self->is_link())
+    return std::unexpected(kPathIsLink);
   auto canonical = canonical_path(p);
   if (!canonical) return std::unexpected(kPathInaccessible + os_error_text(canonical.error()));
   if (!is_allowed_clean_root(p, roots)) return std::unexpected(kPathOutsideRoots);

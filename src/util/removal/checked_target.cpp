@@ -4,9 +4,21 @@
 
 namespace pt {
 
+std::string without_trailing_separators(std::string path) {
+  for (;;) {
+    if (path.size() > 1 && path.back() == '/') {
+      path.pop_back();
+    } else if (path.size() > 2 && path.ends_with("/.")) {
+      path.resize(path.size() - 2);
+    } else {
+      return path;
+    }
+  }
+}
+
 std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,
                                                               const std::string& canonical) {
-  auto at_path = lstat_facts(path);
+  auto at_path = lstat_facts(without_trailing_separators(path));
   if (!at_path)
     return std::unexpected(
         RemovalError{RemovalError::Kind::TargetChanged, os_error_text(at_path.error())});

@@ -204,6 +204,19 @@ struct DeleteMode : ::testing::Test {
   }
 };
 
+// A trailing "/" or "/." makes a status read follow the link; the link check must
+// still see the link, or the removal would act on the link's target.
+TEST_F(DeleteMode, ALinkWrittenWithATrailingSlashIsStillALink) {
+  f.home.write("other/dir/keep", "k");
+  fs::create_symlink(f.home.path("other/dir"), f.home.path("d/lnk"));
+  std::vector<CleanItem> items = {f.item("~/d/lnk/", 1), f.item("~/d/lnk/.", 1),
+                                  f.item("~/d/lnk//./", 1)};
+  run_clean_job(f.ctx, f.job(items, CleanMode::permanent_delete));
+  for (const auto& failure : failures())
+    EXPECT_EQ(failure["reason"], "路径是符号链接，已跳过以避免越界清理") << failure["path"];
+  EXPECT_TRUE(fs::exists(f.home.path("other/dir/keep")));
+}
+
 TEST_F(DeleteMode, RemovesATreeButNeverWhatItsLinksPointTo) {
   auto before = test::tree_snapshot(f.outside);
   run_clean_job(f.ctx, f.job({f.item("~/d/tree", 2)}, CleanMode::permanent_delete));
