@@ -1,0 +1,25 @@
+#pragma once
+// Sizes of planned folders: `du` is much faster than a walk on large trees.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pt {
+
+class ProcessRunner;
+
+inline constexpr const char* kDuProgram = "/usr/bin/du";
+
+// The first token of du's output (leading white space skipped, a token ends at
+// Unicode white space) as an unsigned decimal with one optional leading "+", times
+// 1024, saturating; none when there is no such number.
+std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output);
+
+// For a folder (links followed): `du -skP -- <path>` through the runner, its exit
+// status and errors ignored. Not a folder, no runner, du failing to start or output
+// that is not a number: path_size with the same entry cap.
+std::uint64_t measure_path_size(const std::string& path, std::uint64_t cap, ProcessRunner* runner,
+                                const std::string& du_program = kDuProgram);
+
+}  // namespace pt
