@@ -1,0 +1,122 @@
+// The clean road through the browser server, as the page walks it: a stored scan is
+// loaded, its items are cleaned into the freedesktop Trash of the fixture home, the
+// events report each item and the end, and the history entry exports as a report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "scanner/stored_scan_results.hpp"
+#include "support/serve_process.hpp"
+#include "support/temp_home.hpp"
+#include "util/app_paths.hpp"
+#include "util/files.hpp"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+CleanItem stored_item(const test::TempHome& home, const std::string& category,
+                      const std::string& relative, std::uint64_t size) {
+  CleanItem item;
+  item.id = category + ":" + home.path(relative);
+  item.name = fs::path(relative).filename().string();
+  item.path = "~/" + relative;
+  item.size = size;
+  item.safety = Safety::safe;
+  item.kind = "cache";
+  item.removable = true;
+  item.selected = true;
+  item.rule_id = "app-cache";
+  item.rule_version = "1.0.0";
+  return item;
+}
+
+TEST(ServeClean, CleansAStoredScanIntoTheTrashAndRecordsIt) {
+  test::TempHome home;
+  home.write("Library/Caches/Foo/a.bin", "0123456789");
+  home.write("Library/Caches/Foo/sub/b.bin", "01234");
+  home.write("Downloads/big.bin", std::string(20, 'x'));
+  ScanResult scan;
+  scan.scan_id = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
+  scan.scanned_at = "2026-05-06T08:09:10.123+00:00";
+  Category caches;
+  caches.id = "app-cache";
+  caches.items = {stored_item(home, "app-cache", "Library/Caches/Foo", 15),
+                  stored_item(home, "app-cache", "Library/Caches/Missing", 3)};
+  Category large;
+  large.id = "large-files";
+  large.items = {stored_item(home, "large-files", "Downloads/big.bin", 20)};
+  large.items[0].kind = "large-file";
+  scan.categories = {caches, large};
+  ASSERT_TRUE(
+      write_scan_result_file(*app_data_dir(), "scan-results/" + scan.scan_id + ".json", scan));
+
+  test::ServeProcess serve({.home = home.home()});
+  auto events = serve.open_events();
+  Json loaded = serve.invoke("get_scan_results", {{"scanId", scan.scan_id}});
+  ASSERT_EQ(loaded["ok"], true) << loaded;
+
+  Json ids = {large.items[0].id, caches.items[1].id, caches.items[0].id};
+  Json started = serve.invoke("clean_items", {{"request", {{"itemIds", ids}, {"mode", "trash"}}}});
+  ASSERT_EQ(started["ok"], true) << started;
+  std::string job_id = started["value"]["jobId"];
+
+  std::vector<Json> progress;
+  while (progress.empty() || progress.back()["phase"] != "完成") {
+    auto event = events->wait_for("clean-progress");
+    ASSERT_TRUE(event) << "no final clean-progress event";
+    if (event->payload["jobId"] == job_id) progress.push_back(event->payload);
+  }
+  ASSERT_EQ(progress.size(), 4u);
+  EXPECT_EQ(progress[0]["currentPath"], "~/Library/Caches/Foo");  // stored order, not request
+  EXPECT_EQ(progress[1]["currentPath"], "~/Library/Caches/Missing");
+  EXPECT_EQ(progress[2]["currentPath"], "~/Downloads/big.bin");
+  EXPECT_EQ(progress[2]["lastFailureReason"], "路径已不存在");
+  EXPECT_EQ(progress[3]["progress"], 1.0);
+  EXPECT_EQ(progress[3]["cleanedBytes"], 35);
+  EXPECT_EQ(progress[3]["failedCount"], 1);
+
+  std::string trash = home.path(".local/share/Trash");
+  EXPECT_TRUE(fs::exists(trash + "/files/Foo/sub/b.bin"));
+  EXPECT_TRUE(fs::exists(trash + "/files/big.bin"));
+  auto info = read_file(trash + "/info/big.bin.trashinfo");
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->find("Path=" + home.path("Downloads/big.bin")), std::string::npos) << *info;
+  EXPECT_FALSE(fs::exists(home.path("Library/Caches/Foo")));
+
+  // The history entry is appended right after the final event.
+  Json history;
+  for (int i = 0; i < 500; ++i) {
+    history = serve.invoke("get_clean_history");
+    if (history["ok"] == true && !history["value"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(history["value"].size(), 1u) << history;
+  const Json& entry = history["value"][0];
+  EXPECT_EQ(entry["id"], job_id);
+  EXPECT_EQ(entry["kind"], "clean");
+  EXPECT_EQ(entry["title"], "智能清理");
+  EXPECT_EQ(entry["succeededCount"], 2);
+  EXPECT_EQ(entry["failures"][0]["category"], "io");
+  EXPECT_EQ(entry["rules"],
+            Json::parse(R"([{"ruleId":"app-cache","ruleVersion":"1.0.0","itemCount":3}])"));
+
+  std::string report = home.root() + "/out/report.txt";
+  Json exported = serve.invoke("export_clean_history_report",
+                               {{"entryId", job_id}, {"outputPath", " " + report + " "}});
+  ASSERT_EQ(exported["ok"], true) << exported;
+  EXPECT_EQ(exported["value"], report);
+  auto text = read_file(report);
+  ASSERT_TRUE(text);
+  EXPECT_NE(
+      text->find(
+          "- big.bin | 20 bytes | safe | large-file | rule=app-cache@1.0.0 | ~/Downloads/big.bin"),
+      std::string::npos)
+      << *text;
+  EXPECT_EQ(serve.stop(), 0);
+}
+
+}  // namespace
+}  // namespace pt
