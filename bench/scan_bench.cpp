@@ -1,0 +1,79 @@
+// pellacor-scan-bench: one complete scan of $HOME, from start_scan to "scan-finished",
+// through the same dispatcher, job and scanner as the programs. Prints one summary
+// line; the surrounding script measures the whole process.
+//
+//   HOME=<tree> pellacor-scan-bench [--system-root DIR]
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "lib/dispatcher.hpp"
+#include "lib/startup.hpp"
+
+namespace {
+
+class FinishSink : public pt::EventSink {
+ public:
+  void deliver(const std::string& name, const std::string& payload) noexcept override {
+    if (name != "scan-finished" && name != "scan-cancelled") return;
+    std::lock_guard lock(mutex_);
+    name_ = name;
+    payload_ = payload;
+    done_.notify_all();
+  }
+
+  std::pair<std::string, std::string> wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return !name_.empty(); });
+    return {name_, payload_};
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::string name_;
+  std::string payload_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string system_root;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--system-root") == 0 && i + 1 < argc) system_root = argv[++i];
+  }
+  auto started = std::chrono::steady_clock::now();
+  auto sink = std::make_shared<FinishSink>();
+  pt::AppContext ctx = pt::make_app_context(pt::SystemRoots(system_root), sink);
+  pt::Dispatcher dispatcher(ctx);
+  std::optional<pt::Result<pt::Json>> answer;
+  dispatcher.invoke("start_scan", "{}", [&](pt::Result<pt::Json> r) { answer = std::move(r); });
+  if (!answer || !*answer) {
+    std::fprintf(stderr, "start_scan refused: %s\n",
+                 answer ? answer->error().c_str() : "no answer");
+    _exit(1);
+  }
+  auto [name, payload] = sink->wait();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  started);
+  if (name != "scan-finished") {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), payload.c_str());
+    _exit(1);
+  }
+  auto result = pt::Json::parse(payload);
+  std::size_t items = 0;
+  for (const auto& c : result["categories"]) items += c["items"].size();
+  std::printf("scan finished in %lld ms: %zu categories, %zu items, totalCleanable %llu\n",
+              static_cast<long long>(ms.count()), result["categories"].size(), items,
+              static_cast<unsigned long long>(result["totalCleanable"].get<std::uint64_t>()));
+  std::fflush(nullptr);
+  // Pool threads are not awaited, as in the programs.
+  _exit(0);
+}

@@ -1,0 +1,178 @@
+#include "scanner/smart_scan.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "lib/log_files.hpp"
+#include "lib/permission_probes.hpp"
+#include "scanner/apply_cleanup_rules.hpp"
+#include "scanner/category_builders.hpp"
+#include "scanner/category_scan_log.hpp"
+#include "scanner/load_cleanup_rules.hpp"
+#include "scanner/scan_context.hpp"
+#include "scanner/scan_index.hpp"
+#include "util/saturating.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+namespace {
+
+// Absent or empty means every category; ids compare exactly.
+bool wants(const std::optional<std::vector<std::string>>& categories, std::string_view id) {
+  if (!categories || categories->empty()) return true;
+  return std::find(categories->begin(), categories->end(), id) != categories->end();
+}
+
+// The index serves the large-file and developer-data searches.
+bool needs_index(const std::optional<std::vector<std::string>>& categories) {
+  return wants(categories, "large-files") || wants(categories, "dev-data");
+}
+
+std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point since) {
+  auto d = std::chrono::steady_clock::now() - since;
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+class SmartScan {
+ public:
+  SmartScan(const AppContext& app, const std::string& scan_id, const ScanOptions& options,
+            const CancelFlag& cancel)
+      : options_(options), started_(std::chrono::steady_clock::now()) {
+    scan_.cancel = cancel;
+    scan_.progress = ScanProgressContext{app.events, scan_id};
+    scan_.system_roots = app.roots;
+    scan_id_ = scan_id;
+  }
+
+  ScanOutcome run(std::optional<AiBatchSender>& ai) {
+    scan_.report("filesystem", 0.02f, std::nullopt);
+    scan_.roots = resolve_scan_roots(options_.roots, scan_.system_roots);
+    scan_.include_hidden = options_.include_hidden.value_or(false);
+    scan_.aggressive = options_.aggressive.value_or(false);
+    scan_.exclusions = make_scan_exclusions(options_);
+    scan_.diagnostics.full_disk_access =
+        check_permission_probes(scan_.system_roots).full_disk_access;
+    log_resolved_roots();
+    if (scan_.cancelled()) return cancelled();
+
+    std::optional<ScanIndex> index;
+    if (needs_index(options_.categories)) index = build_scan_index(scan_);
+    if (scan_.cancelled()) return cancelled();
+    if (index) log_index(*index);
+
+    std::vector<LoadedRule> rules = load_rules();
+    std::vector<Category> categories;
+    for (std::string_view id : kCategoryOrder) {
+      if (!wants(options_.categories, id)) continue;
+      if (scan_.cancelled()) return cancelled();
+      log_category_scan_started(scan_id_, id, scan_.roots, category_log_path_list(id));
+      auto category = build_category(id, index ? &*index : nullptr);
+      if (!category) return cancelled();
+      log_category_scan_finished(scan_id_, *category, scan_.counters.files, scan_.counters.bytes);
+      if (ai && category->count != 0) queue_ai_batch(*ai, *category);
+      categories.push_back(std::move(*category));
+    }
+    if (scan_.cancelled()) return cancelled();
+    return finish(std::move(categories), rules);
+  }
+
+ private:
+  // None when the scan was cancelled at one of the category's own cancellation points.
+  std::optional<Category> build_category(std::string_view id, const ScanIndex* index) {
+    if (id == "system-cache") return build_system_cache_category(scan_);
+    if (id == "app-cache") return build_app_cache_category(scan_);
+    if (id == "large-files") return build_large_files_category(*index, scan_);
+    if (id == "dev-data") return build_dev_data_category(*index, scan_);
+    if (id == "app-leftover") return build_app_leftover_category(index, scan_);
+    return build_mail_category(scan_);
+  }
+
+  std::vector<LoadedRule> load_rules() {
+    auto rules = load_cleanup_rules();
+    if (rules) return std::move(*rules);
+    Json context = Json::object();
+    context["scanId"] = scan_id_;
+    context["error"] = rules.error();
+    log_backend("warn", "scan.rules",
+                "Cleanup rules failed to load; scan will continue without rule annotations",
+                context);
+    return {};
+  }
+
+  ScanOutcome finish(std::vector<Category> categories, const std::vector<LoadedRule>& rules) {
+    apply_cleanup_rules(categories, rules);
+    drop_empty_categories(categories);
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const Category& a, const Category& b) { return a.size > b.size; });
+    std::uint64_t total = 0;
+    for (const auto& c : categories) total = saturating_add(total, c.selected_size);
+    report_category_progress(scan_.progress, "done", scan_.counters.files, total, std::nullopt,
+                             1.0f);
+
+    ScanResult result;
+    result.scan_id = scan_id_;
+    result.duration_ms = elapsed_ms(started_);
+    result.total_cleanable = total;
+    result.permission_diagnostics = scan_.diagnostics;
+    Json context = Json::object();
+    context["scanId"] = scan_id_;
+    context["durationMs"] = result.duration_ms;
+    context["filesScanned"] = scan_.counters.files;
+    context["bytesFound"] = scan_.counters.bytes;
+    context["totalCleanable"] = total;
+    context["permissionDeniedCount"] = scan_.diagnostics.permission_denied_count;
+    context["skippedPaths"] = scan_.diagnostics.skipped_paths;
+    context["categories"] = category_log_summary(categories);
+    log_backend("info", "scan.smart", "Smart scan category summary prepared", context);
+
+    result.scanned_at = rfc3339_utc(std::chrono::system_clock::now());
+    result.categories = std::move(categories);
+    result.ai_summary = kScanResultSummary;
+    return result;
+  }
+
+  ScanOutcome cancelled() const {
+    return ScanCancelled{scan_id_, scan_.counters.files, scan_.counters.bytes,
+                         elapsed_ms(started_)};
+  }
+
+  void log_resolved_roots() const {
+    Json context = Json::object();
+    context["scanId"] = scan_id_;
+    context["roots"] = display_path_list(scan_.roots);
+    context["requestedCategories"] = options_.categories.value_or(std::vector<std::string>{});
+    context["includeHidden"] = scan_.include_hidden;
+    context["aggressive"] = scan_.aggressive;
+    context["excludedPathCount"] = scan_.exclusions.excluded_paths.size();
+    context["excludedAppCount"] = scan_.exclusions.excluded_app_names.size();
+    log_backend("info", "scan.smart", "Resolved smart scan roots", context);
+  }
+
+  void log_index(const ScanIndex& index) const {
+    Json context = Json::object();
+    context["scanId"] = scan_id_;
+    context["entries"] = index.entries.size();
+    context["directorySizes"] = index.directory_sizes.size();
+    context["truncatedRoots"] = display_path_list(index.truncated_roots);
+    log_backend(index.truncated_roots.empty() ? "info" : "warn", "scan.smart",
+                "Shared filesystem scan index prepared", context);
+  }
+
+  const ScanOptions& options_;
+  std::string scan_id_;
+  std::chrono::steady_clock::time_point started_;
+  ScanContext scan_;
+};
+
+}  // namespace
+
+ScanOutcome run_smart_scan(const AppContext& ctx, const std::string& scan_id,
+                           const ScanOptions& options, std::optional<AiBatchSender> ai,
+                           const CancelFlag& cancel) {
+  SmartScan scan(ctx, scan_id, options, cancel);
+  // `ai` lives until this function returns, on every path: the channel then closes.
+  return scan.run(ai);
+}
+
+}  // namespace pt

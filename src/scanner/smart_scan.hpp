@@ -1,0 +1,48 @@
+#pragma once
+// One full scan from the options to a finished, rule-annotated ScanResult (or a
+// cancellation record), reporting "scan-progress" on the way. Touches no AppState and
+// writes no files.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "lib/app_context.hpp"
+#include "scanner/ai_batch_sender.hpp"
+#include "scanner/scan_options.hpp"
+#include "scanner/scan_result.hpp"
+
+namespace pt {
+
+struct ScanCancelled {
+  std::string scan_id;
+  std::uint64_t files_scanned = 0;
+  std::uint64_t bytes_found = 0;
+  std::uint64_t duration_ms = 0;
+};
+
+using ScanOutcome = std::variant<ScanResult, ScanCancelled>;
+
+inline constexpr const char* kSystemTempRoot = "/private/var/folders";
+
+inline constexpr const char* kScanResultSummary =
+    "我已经按你选择的扫描范围整理结果，并按大小、风险和可重建程度分类。低风险缓存会默认勾选，"
+    "大文件和残留建议确认后再清理。";
+
+// Owns the AI sender and drops it on return, which closes the channel.
+ScanOutcome run_smart_scan(const AppContext& ctx, const std::string& scan_id,
+                           const ScanOptions& options, std::optional<AiBatchSender> ai,
+                           const CancelFlag& cancel);
+
+// The given roots that exist (blank entries skipped, duplicates kept); when none, the
+// default roots below the home folder that exist, then /private/var/folders.
+std::vector<std::string> resolve_scan_roots(const std::optional<std::vector<std::string>>& roots,
+                                            const SystemRoots& system_roots);
+
+std::vector<std::string> display_path_list(const std::vector<std::string>& paths);
+void drop_empty_categories(std::vector<Category>& categories);
+// One {id, size, count, items} object per category (keys sorted when logged).
+Json category_log_summary(const std::vector<Category>& categories);
+
+}  // namespace pt

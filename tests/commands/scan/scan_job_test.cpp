@@ -1,0 +1,128 @@
+// The scan job around the scanner: what it keeps, writes and announces for each way a
+// scan can end, and that the cancel flag never outlives the scan.
+#include "commands/scan/scan_job.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "scanner/scan_lookup.hpp"
+#include "scanner/stored_scan_results.hpp"
+#include "support/command_context.hpp"
+#include "support/recording_event_sink.hpp"
+#include "support/scan_result_fixture.hpp"
+#include "support/temp_home.hpp"
+#include "util/app_paths.hpp"
+#include "util/files.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+namespace {
+
+struct JobFixture {
+  test::TempHome home;
+  AppContext ctx = test::make_command_context();
+  std::shared_ptr<test::RecordingEventSink> events = std::make_shared<test::RecordingEventSink>();
+  CancelFlag flag = std::make_shared<std::atomic<bool>>(false);
+
+  JobFixture() {
+    ctx.events = events;
+    ctx.pool = std::make_shared<BlockingPool>();
+    ctx.state->scan_jobs->with([&](auto& jobs) { jobs["job-1"] = flag; });
+  }
+
+  bool flag_registered() const {
+    bool found = false;
+    ctx.state->scan_jobs->with([&](auto& jobs) { found = jobs.contains("job-1"); });
+    return found;
+  }
+
+  ScanJob job(SmartScanFn scan) {
+    return ScanJob{
+        .scan_id = "job-1", .prefs = default_prefs(), .cancel = flag, .scan = std::move(scan)};
+  }
+
+  std::string log_text() const {
+    auto date = format_local(std::chrono::system_clock::now(), "%Y-%m-%d");
+    return read_file(app_data_file("logs/" + date + ".txt").value()).value_or("");
+  }
+};
+
+TEST(ScanJob, FinishedScanIsKeptWrittenAndAnnounced) {
+  JobFixture f;
+  auto result = test::sample_scan_result("job-1");
+  bool flag_seen_during_scan = false;
+  run_scan_job(f.ctx, f.job([&](auto&&...) -> ScanOutcome {
+    flag_seen_during_scan = f.flag_registered();
+    return result;
+  }));
+  EXPECT_TRUE(flag_seen_during_scan);
+  EXPECT_FALSE(f.flag_registered());
+  EXPECT_EQ(find_scan_result(*f.ctx.state->scan_results, std::string("job-1")), result);
+  EXPECT_EQ(load_stored_scan_result("job-1"), result);
+  EXPECT_EQ(load_last_scan(), result);
+  ASSERT_EQ(f.events->events().size(), 1u);
+  EXPECT_EQ(f.events->events()[0].first, "scan-finished");
+  EXPECT_EQ(f.events->events()[0].second, serialize_scan_result(result));
+  EXPECT_NE(f.log_text().find(
+                "Scan finished | {\"categoryCount\":2,\"durationMs\":1234,\"scanId\":\"job-1\","
+                "\"totalCleanable\":1700}"),
+            std::string::npos);
+}
+
+TEST(ScanJob, CancelledScanIsAnnouncedAndLeavesNothing) {
+  JobFixture f;
+  run_scan_job(f.ctx, f.job([](auto&&...) -> ScanOutcome {
+    return ScanCancelled{"job-1", 7, 900, 42};
+  }));
+  EXPECT_FALSE(f.flag_registered());
+  EXPECT_FALSE(find_scan_result(*f.ctx.state->scan_results, std::nullopt).has_value());
+  ASSERT_EQ(f.events->events().size(), 1u);
+  EXPECT_EQ(f.events->events()[0].first, "scan-cancelled");
+  EXPECT_EQ(f.events->events()[0].second,
+            R"({"scanId":"job-1","filesScanned":7,"bytesFound":900,"durationMs":42})");
+  EXPECT_NE(
+      f.log_text().find("Scan cancelled | {\"bytesFound\":900,\"durationMs\":42,\"filesScanned\":7,"
+                        "\"scanId\":\"job-1\"}"),
+      std::string::npos);
+}
+
+TEST(ScanJob, FailingScanIsLoggedAnnouncedAsCancelledAndReleasesItsFlag) {
+  JobFixture f;
+  run_scan_job(f.ctx,
+               f.job([](auto&&...) -> ScanOutcome { throw std::runtime_error("disk vanished"); }));
+  EXPECT_FALSE(f.flag_registered());
+  EXPECT_FALSE(load_last_scan().has_value());
+  EXPECT_FALSE(load_last_scan_summary().has_value());
+  ASSERT_EQ(f.events->events().size(), 1u);
+  EXPECT_EQ(f.events->events()[0].first, "scan-cancelled");
+  auto payload = Json::parse(f.events->events()[0].second);
+  EXPECT_EQ(payload["scanId"], "job-1");
+  EXPECT_EQ(payload["filesScanned"], 0);
+  EXPECT_NE(f.log_text().find("Scan failed | {\"error\":\"disk vanished\",\"scanId\":\"job-1\"}"),
+            std::string::npos);
+}
+
+TEST(ScanJob, TheScanGetsAnAiSenderOnlyWhenAProviderWasChosen) {
+  JobFixture f;
+  bool had_sender = true;
+  run_scan_job(f.ctx, f.job([&](const AppContext&, const std::string&, const ScanOptions&,
+                                std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
+    had_sender = ai.has_value();
+    return ScanCancelled{"job-1", 0, 0, 0};
+  }));
+  EXPECT_FALSE(had_sender);
+
+  auto job = f.job([&](const AppContext&, const std::string&, const ScanOptions&,
+                       std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
+    had_sender = ai.has_value();
+    if (ai) queue_ai_batch(*ai, test::sample_scan_result("job-1").categories[0]);
+    return ScanCancelled{"job-1", 0, 0, 0};
+  });
+  job.provider = AiProviderConfig{"openai", "OpenAI", "https://api.example.test/v1", "sk-x", "m"};
+  run_scan_job(f.ctx, std::move(job));
+  EXPECT_TRUE(had_sender);
+}
+
+}  // namespace
+}  // namespace pt
