@@ -42,40 +42,70 @@ std::expected<std::vector<std::string>, int> list_names(int dirfd) {
   return names;
 }
 
-// Removes everything inside the open folder `dirfd`. `top` is the removed item's own
-// facts: folders on another device or mount are left alone, so the final removal of
-// their parent fails with "Directory not empty".
-std::expected<void, RemovalError> empty_folder(int dirfd, const EntryFacts& top) {
-  auto names = list_names(dirfd);
-  if (!names) return failed(names.error());
-  for (const auto& name : *names) {
-    auto facts = entry_facts_at(dirfd, name.c_str());
+std::unexpected<RemovalError> changed(const char* why) {
+  return std::unexpected(RemovalError{RemovalError::Kind::TargetChanged, why});
+}
+
+struct Level {
+  FileIdentity id;
+  std::string name;  // in the folder above
+  std::vector<std::string> names;
+  std::size_t next = 0;
+};
+
+// Removes everything inside the folder `top_fd` (whose facts are `top`), depth first,
+// holding one folder open at a time so that no depth runs out of descriptors. Going
+// back up opens ".." and requires the folder recorded on the way down, so a subtree
+// moved elsewhere during the removal stops it. Folders on another device or mount are
+// left alone; the final removal of their parent then fails with "Directory not empty".
+std::expected<void, RemovalError> empty_folder(UniqueFd top_fd, const EntryFacts& top) {
+  UniqueFd current = std::move(top_fd);
+  auto first = list_names(current.get());
+  if (!first) return failed(first.error());
+  std::vector<Level> levels;
+  levels.push_back(Level{top.id, "", std::move(*first), 0});
+  for (;;) {
+    Level& level = levels.back();
+    if (level.next == level.names.size()) {
+      if (levels.size() == 1) return {};
+      std::string emptied = std::move(level.name);
+      levels.pop_back();
+      UniqueFd parent(::openat(current.get(), "..", kOpenDir));
+      if (!parent.valid()) return failed(errno);
+      auto facts = fd_facts(parent.get());
+      if (!facts) return failed(facts.error());
+      if (facts->id != levels.back().id) return changed("a folder inside was moved");
+      current = std::move(parent);
+      if (::unlinkat(current.get(), emptied.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        return failed(errno);
+      continue;
+    }
+    const std::string& name = level.names[level.next++];
+    auto facts = entry_facts_at(current.get(), name.c_str());
     if (!facts) {
       if (facts.error() == ENOENT) continue;
       return failed(facts.error());
     }
-    if (facts->is_dir()) {
-      if (crosses_mount(top, *facts)) continue;
-      UniqueFd child(::openat(dirfd, name.c_str(), kOpenDir));
-      if (!child.valid()) {
-        if (errno == ENOENT) continue;
-        return failed(errno);
-      }
-      // The entry may have been swapped between the look and the open.
-      auto opened = fd_facts(child.get());
-      if (!opened) return failed(opened.error());
-      if (opened->id != facts->id)
-        return std::unexpected(
-            RemovalError{RemovalError::Kind::TargetChanged, "a folder inside changed"});
-      if (auto r = empty_folder(child.get(), top); !r) return r;
-      child.reset();
-      if (::unlinkat(dirfd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-        return failed(errno);
-    } else if (::unlinkat(dirfd, name.c_str(), 0) != 0 && errno != ENOENT) {
+    if (!facts->is_dir()) {
+      if (::unlinkat(current.get(), name.c_str(), 0) != 0 && errno != ENOENT) return failed(errno);
+      continue;
+    }
+    if (crosses_mount(top, *facts)) continue;
+    UniqueFd child(::openat(current.get(), name.c_str(), kOpenDir));
+    if (!child.valid()) {
+      if (errno == ENOENT) continue;
       return failed(errno);
     }
+    // The entry may have been swapped between the look and the open.
+    auto opened = fd_facts(child.get());
+    if (!opened) return failed(opened.error());
+    if (opened->id != facts->id) return changed("a folder inside changed");
+    auto names = list_names(child.get());
+    if (!names) return failed(names.error());
+    std::string child_name = name;  // `level` may move when `levels` grows
+    levels.push_back(Level{facts->id, std::move(child_name), std::move(*names), 0});
+    current = std::move(child);
   }
-  return {};
 }
 
 }  // namespace
@@ -104,8 +134,7 @@ std::expected<void, RemovalError> remove_permanently(const CheckedTarget& target
   if (opened->id != target.identity)
     return std::unexpected(
         RemovalError{RemovalError::Kind::TargetChanged, "the path now names another object"});
-  if (auto r = empty_folder(dir.get(), *opened); !r) return r;
-  dir.reset();
+  if (auto r = empty_folder(std::move(dir), *opened); !r) return r;
   if (::unlinkat(handle->dir.get(), name, AT_REMOVEDIR) != 0) return failed(errno);
   return {};
 }

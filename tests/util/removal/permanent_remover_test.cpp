@@ -1,6 +1,8 @@
 #include "util/removal/permanent_remover.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +144,38 @@ TEST(PermanentRemover, PinningRefusesALinkAndAMismatch) {
   EXPECT_EQ(link.error().kind, RemovalError::Kind::TargetChanged);
   auto other = pin_checked_target(f.home.path("d/tree/c.txt"), f.home.path("d/tree/a/b.txt"));
   EXPECT_FALSE(other);
+}
+
+// Deeper than PATH_MAX and than the descriptors the process may open: the removal
+// holds one folder open at a time and walks back up through "..".
+TEST(PermanentRemover, RemovesTreesDeeperThanTheDescriptorLimit) {
+  Fixture f;
+  int fd = ::open(f.home.path("d").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::mkdirat(fd, "deep", 0700), 0);
+  int level = ::openat(fd, "deep", O_RDONLY | O_DIRECTORY);
+  ::close(fd);
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(::mkdirat(level, "dd", 0700), 0);
+    int next = ::openat(level, "dd", O_RDONLY | O_DIRECTORY);
+    ::close(level);
+    ASSERT_GE(next, 0);
+    level = next;
+  }
+  int file = ::openat(level, "leaf", O_WRONLY | O_CREAT, 0600);
+  ::close(file);
+  ::close(level);
+
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  struct rlimit low = old;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  auto r = remove_permanently(f.check(f.home.path("d/deep")));
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_FALSE(fs::exists(f.home.path("d/deep")));
+  EXPECT_TRUE(fs::exists(f.home.path("d/tree/c.txt")));
 }
 
 TEST(PermanentRemover, ReportsTheSystemErrorWhenAFolderCannotBeEmptied) {
