@@ -118,5 +118,63 @@ TEST(ServeClean, CleansAStoredScanIntoTheTrashAndRecordsIt) {
   EXPECT_EQ(serve.stop(), 0);
 }
 
+// The whole road after a real scan: start_scan on a fixture home that grants Full Disk
+// Access, then clean what it found.
+TEST(ServeClean, CleansWhatARealScanFound) {
+  test::TempHome home;
+  for (const char* probe : {"Library/Mail", "Library/Safari", "Library/Containers"})
+    home.mkdir(probe);
+  home.write("Library/Caches/com.example.tool/blob.bin", std::string(5000, 'x'));
+  home.write("Library/Caches/org.example.other/data/part", std::string(700, 'y'));
+  test::ServeProcess serve({.home = home.home(), .system_root = home.root() + "/sys"});
+  auto events = serve.open_events();
+  Json scan = serve.invoke("start_scan");
+  ASSERT_EQ(scan["ok"], true) << scan;
+  auto finished = events->wait_for("scan-finished");
+  ASSERT_TRUE(finished);
+  Json ids = Json::array();
+  for (const auto& category : finished->payload["categories"])
+    for (const auto& item : category["items"])
+      if (item["path"].get<std::string>().rfind("~/Library/Caches/", 0) == 0)
+        ids.push_back(item["id"]);
+  ASSERT_EQ(ids.size(), 2u) << finished->payload;
+
+  Json started = serve.invoke("clean_items", {{"request", {{"itemIds", ids}, {"mode", "trash"}}}});
+  ASSERT_EQ(started["ok"], true) << started;
+  std::string job_id = started["value"]["jobId"];
+  std::vector<Json> progress;
+  while (progress.empty() || progress.back()["phase"] != "完成") {
+    auto event = events->wait_for("clean-progress");
+    ASSERT_TRUE(event) << "no final clean-progress event";
+    if (event->payload["jobId"] == job_id) progress.push_back(event->payload);
+  }
+  ASSERT_EQ(progress.size(), 3u);
+  EXPECT_EQ(progress[2]["cleanedBytes"], 5700);
+  EXPECT_EQ(progress[2]["failedCount"], 0);
+
+  std::string trash = home.path(".local/share/Trash");
+  EXPECT_TRUE(fs::exists(trash + "/files/com.example.tool/blob.bin"));
+  EXPECT_TRUE(fs::exists(trash + "/files/org.example.other/data/part"));
+  auto info = read_file(trash + "/info/com.example.tool.trashinfo");
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->find("Path=" + home.path("Library/Caches/com.example.tool")), std::string::npos);
+
+  Json history;
+  for (int i = 0; i < 500; ++i) {
+    history = serve.invoke("get_clean_history");
+    if (history["ok"] == true && !history["value"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(history["value"].size(), 1u) << history;
+  EXPECT_EQ(history["value"][0]["kind"], "clean");
+  EXPECT_EQ(history["value"][0]["freedBytes"], 5700);
+  std::string report = home.root() + "/report.txt";
+  Json exported =
+      serve.invoke("export_clean_history_report", {{"entryId", job_id}, {"outputPath", report}});
+  ASSERT_EQ(exported["ok"], true) << exported;
+  EXPECT_TRUE(fs::exists(report));
+  EXPECT_EQ(serve.stop(), 0);
+}
+
 }  // namespace
 }  // namespace pt
