@@ -40,7 +40,7 @@ std::string identity_text(const FileIdentity& id) {
 std::string path_identity_key(const std::string& path) {
   if (auto f = stat_facts(path)) return identity_text(f->id);
   if (auto f = lstat_facts(path)) return identity_text(f->id);
-  if (auto c = canonical_path(path)) return *c;
+  if (auto c = resolve_canonical_path(path)) return *c;
   return path;
 }
 

@@ -64,7 +64,7 @@ bool glob_inside(const std::string& item, const std::string& pattern) {
 }
 
 std::optional<std::string> canonical_of(const std::string& path) {
-  auto c = canonical_path(path);
+  auto c = resolve_canonical_path(path);
   if (!c) return std::nullopt;
   return *c;
 }

@@ -21,7 +21,7 @@ bool is_file_candidate(const std::string& kind) {
 
 bool excluded_at_removal(const std::string& path, const std::vector<std::string>& entries) {
   if (path_in_excluded_paths(path, entries)) return true;
-  auto canonical = canonical_path(path);
+  auto canonical = resolve_canonical_path(path);
   std::string c = canonical ? *canonical : std::string();
   if (excluded_path_inside(path, c, entries)) return true;
   return canonical && excluded_by_identity(c, entries);
@@ -48,7 +48,7 @@ std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& i
     return std::unexpected(kAppExcluded);
   if (auto self = lstat_facts(without_trailing_separators(p)); self && self->is_link())
     return std::unexpected(kPathIsLink);
-  auto canonical = canonical_path(p);
+  auto canonical = resolve_canonical_path(p);
   if (!canonical) return std::unexpected(kPathInaccessible + os_error_text(canonical.error()));
   if (!is_allowed_clean_root(p, roots)) return std::unexpected(kPathOutsideRoots);
   // An allowed root itself ("~", "~/.", "~/x/..") is never an item.

@@ -6,7 +6,7 @@
 
 namespace pt {
 
-std::expected<std::string, int> canonical_path(const std::string& path) {
+std::expected<std::string, int> resolve_canonical_path(const std::string& path) {
   if (path.empty()) return std::unexpected(ENOENT);
   if (path.find('\0') != std::string::npos) return std::unexpected(EINVAL);
   char buf[PATH_MAX];

@@ -9,7 +9,7 @@ CleanRoots clean_roots(const SystemRoots& roots) {
   CleanRoots out;
   out.home = validated_home();
   out.temp_folders = roots.resolve(kTempFoldersRoot);
-  auto canonical = canonical_path(out.temp_folders);
+  auto canonical = resolve_canonical_path(out.temp_folders);
   out.temp_folders_canonical = canonical ? *canonical : out.temp_folders;
   // A root that resolves to "/" would allow everything; it allows nothing instead.
   if (path_components(out.temp_folders).size() <= 1 ||

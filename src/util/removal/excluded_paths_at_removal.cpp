@@ -64,7 +64,7 @@ bool excluded_by_identity(const std::string& canonical, const std::vector<std::s
     auto entry_facts = stat_facts(entry);
     if (!entry_facts) continue;
     if (contains(item_chain, entry_facts->id)) return true;  // the item is in the entry
-    auto entry_canonical = canonical_path(entry);
+    auto entry_canonical = resolve_canonical_path(entry);
     if (entry_canonical && contains(chain_identities(*entry_canonical), item->id))
       return true;  // the entry is in the item
   }

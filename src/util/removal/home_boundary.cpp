@@ -34,7 +34,7 @@ std::optional<HomeBoundary> validate_home(const std::optional<std::string>& conf
     if (part == "..") return std::nullopt;
   auto facts = stat_facts(*configured);
   if (!facts || !facts->is_dir()) return std::nullopt;
-  auto canonical = canonical_path(*configured);
+  auto canonical = resolve_canonical_path(*configured);
   if (!canonical) return std::nullopt;
   HomeBoundary home{without_trailing_slashes(*configured), *canonical};
   if (is_system_boundary_path(home.path) || is_system_boundary_path(home.canonical))

@@ -1,5 +1,6 @@
 #include "commands/clean/run_clean_job.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -157,6 +158,38 @@ TEST(CleanJob, EachCheckRefusesWithItsTextAndTheJobGoesOn) {
                            "c/empty.bin", "Library/Caches/Foo/keep/x", "real/cache/y"})
     EXPECT_TRUE(fs::exists(h.path(kept))) << kept;
   EXPECT_TRUE(fs::is_symlink(h.path("c/lnk")));
+}
+
+// Makes `count` nested folders of 200-letter names below the open folder `fd`; answers
+// the innermost one, open, and the relative path to it.
+int nest(int fd, int count, std::string& relative) {
+  std::string component(200, 'd');
+  relative.clear();
+  for (int i = 0; i < count; ++i) {
+    ::mkdirat(fd, component.c_str(), 0700);
+    int next = ::openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    relative += (i ? "/" : "") + component;
+  }
+  return fd;
+}
+
+// Two links, each short enough to follow, lead to a path whose canonical form is longer
+// than any path the system answers: the path can be read, its canonical form not.
+TEST(CleanJob, APathWhoseCanonicalFormCannotBeMadeIsInaccessible) {
+  test::CleanJobFixture f;
+  f.home.mkdir("c");
+  std::string first, second;
+  int fd = nest(::open(f.home.path("c").c_str(), O_RDONLY | O_DIRECTORY), 10, first);
+  fd = nest(fd, 11, second);
+  ::close(::openat(fd, "leaf", O_WRONLY | O_CREAT, 0600));
+  ::close(fd);
+  fs::create_symlink(first, f.home.path("c/l1"));
+  fs::create_symlink(second, f.home.path("c/" + first + "/l2"));
+  run_clean_job(f.ctx, f.job({f.item("~/c/l1/l2/leaf", 0)}));
+  EXPECT_EQ(f.progress().back()["lastFailureReason"],
+            "路径不可访问: File name too long (os error 36)");
 }
 
 // An allowed root itself is never an item, however it is written.

@@ -38,7 +38,7 @@ struct Fixture {
     std::fclose(f);
   }
   CheckedTarget check(const std::string& path) {
-    auto canonical = canonical_path(path);
+    auto canonical = resolve_canonical_path(path);
     EXPECT_TRUE(canonical) << path;
     auto target = pin_checked_target(path, *canonical);
     EXPECT_TRUE(target) << path;

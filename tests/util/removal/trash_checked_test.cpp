@@ -25,7 +25,7 @@ struct RecordingTrash : Trash {
 };
 
 CheckedTarget check(const std::string& path) {
-  auto target = pin_checked_target(path, *canonical_path(path));
+  auto target = pin_checked_target(path, *resolve_canonical_path(path));
   EXPECT_TRUE(target);
   return *target;
 }
