@@ -1,0 +1,175 @@
+#include "commands/clean/deep_clean_job.hpp"
+
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "clean_plan/build_deep_clean_plan.hpp"
+#include "commands/clean/check_plan_item.hpp"
+#include "commands/clean/clean_progress.hpp"
+#include "commands/clean/empty_trash_folder.hpp"
+#include "commands/storage/clean_history_store.hpp"
+#include "lib/app_context.hpp"
+#include "util/ids.hpp"
+#include "util/record_array_form.hpp"
+#include "util/record_reader.hpp"
+#include "util/removal/trash_checked.hpp"
+#include "util/saturating.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+namespace {
+
+Json removed_item_to_json(const DeepCleanRemovedItem& item) {
+  Json out = Json::object();
+  out["itemId"] = item.item_id;
+  out["path"] = item.path;
+  out["label"] = item.label;
+  out["kind"] = item.kind;
+  out["sizeBytes"] = item.size_bytes;
+  return out;
+}
+
+Status move_item_to_trash(const AppContext& ctx, const CheckedTarget& target,
+                          const RemovalHooks& hooks) {
+  if (!ctx.trash)
+    return fail(std::string("移入废纸篓失败: Error during a `trash` operation: ") +
+                kNotAvailableHere);
+  auto moved = move_checked_to_trash(*ctx.trash, target, hooks);
+  if (moved) return {};
+  // The object checked is no longer at its path: for the user, it is gone.
+  if (moved.error().kind == RemovalError::Kind::TargetChanged) return fail(kPlanPathGone);
+  return fail("移入废纸篓失败: " + moved.error().text);
+}
+
+Status empty_trash_item(const CheckedTarget& target, const RemovalHooks& hooks) {
+  if (hooks.between_check_and_act) hooks.between_check_and_act(target);
+  auto emptied = empty_trash_folder(target);
+  if (!emptied) return fail("清空废纸篓失败: " + emptied.error());
+  return {};
+}
+
+std::vector<CleanHistoryRuleRef> plan_rule_refs(const std::vector<DeepCleanItem>& items) {
+  std::vector<CleanHistoryRuleRef> refs;
+  for (const auto& item : items) {
+    if (!item.rule_id || !item.rule_version) continue;
+    bool counted = false;
+    for (auto& ref : refs) {
+      if (ref.rule_id == *item.rule_id && ref.rule_version == *item.rule_version) {
+        ++ref.item_count;
+        counted = true;
+        break;
+      }
+    }
+    if (!counted) refs.push_back(CleanHistoryRuleRef{*item.rule_id, *item.rule_version, 1});
+  }
+  return refs;
+}
+
+}  // namespace
+
+Json deep_clean_result_to_json(const DeepCleanResult& result) {
+  Json removed = Json::array();
+  for (const auto& item : result.removed_items) removed.push_back(removed_item_to_json(item));
+  Json out = Json::object();
+  out["jobId"] = result.job_id;
+  out["cleanedBytes"] = result.cleaned_bytes;
+  out["succeededCount"] = result.succeeded_count;
+  out["failedCount"] = result.failed_count;
+  out["removedItems"] = std::move(removed);
+  write_clean_failures(out, "failedItems", result.failed_items);
+  return out;
+}
+
+Result<std::vector<std::string>> read_execute_deep_clean_request(const Json& value) {
+  auto object =
+      record_as_object(value, "struct ExecuteDeepCleanPlanRequest", {"selectedItemIds"}, 1);
+  if (!object) return fail(object.error());
+  ObjectReader reader(*object, "struct ExecuteDeepCleanPlanRequest");
+  if (reader.error()) return fail(*reader.error());
+  auto ids = reader.required("selectedItemIds");
+  if (!ids) return fail(ids.error());
+  return read_string_list(**ids);
+}
+
+Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvironment& env,
+                                           const Prefs& prefs,
+                                           const std::vector<std::string>& selected_ids,
+                                           const RemovalHooks& hooks) {
+  DeepCleanPlan plan = build_deep_clean_plan(prefs, env);
+  DeepCleanResult result;
+  result.job_id = uuid_v4();
+
+  std::map<std::string, const DeepCleanItem*> by_id;
+  for (const auto& group : plan.groups)
+    for (const auto& item : group.items) by_id.emplace(item.id, &item);
+  std::set<std::string> missing;
+  for (const auto& id : selected_ids)
+    if (!by_id.contains(id)) missing.insert(id);
+  if (!missing.empty()) {
+    std::string list;
+    for (const auto& id : missing) list += (list.empty() ? "" : ", ") + id;
+    return fail("清理计划包含未知项目: " + list);
+  }
+
+  // Request order; an id given twice runs twice.
+  std::vector<DeepCleanItem> work;
+  for (const auto& id : selected_ids) work.push_back(*by_id.at(id));
+
+  const CleanRoots roots = clean_roots(ctx.roots);
+  const TrashFolder trash = trash_folder_of(env);
+  const float d = static_cast<float>(work.empty() ? 1 : work.size());
+  auto progress = [&](float value, const char* phase, std::optional<std::string> current) {
+    CleanProgressEvent event{result.job_id,
+                             value,
+                             phase,
+                             std::move(current),
+                             result.cleaned_bytes,
+                             result.failed_items.size(),
+                             result.failed_items.empty()
+                                 ? std::nullopt
+                                 : std::optional<std::string>(result.failed_items.back().reason)};
+    ctx.emit(kDeepCleanProgressEvent, clean_progress_to_json(event));
+  };
+  std::vector<CleanHistoryItem> history_items;
+
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    const DeepCleanItem& item = work[i];
+    progress(static_cast<float>(i) / d, kPhaseMoveToTrash, item.path);
+    auto checked = check_plan_item(item, prefs, roots, trash, env);
+    Status done =
+        checked ? (is_trash_item(item, trash) ? empty_trash_item(checked->target, hooks)
+                                              : move_item_to_trash(ctx, checked->target, hooks))
+                : fail(checked.error());
+    if (!done) {
+      result.failed_items.push_back(make_clean_failure(item, done.error()));
+      continue;
+    }
+    result.cleaned_bytes = saturating_add(result.cleaned_bytes, checked->measured_size);
+    result.removed_items.push_back(
+        DeepCleanRemovedItem{item.id, item.path, item.label, item.kind, checked->measured_size});
+    history_items.push_back(CleanHistoryItem{item.id, item.label, item.path, checked->measured_size,
+                                             item.risk, item.kind, item.rule_id,
+                                             item.rule_version});
+  }
+  result.succeeded_count = result.removed_items.size();
+  result.failed_count = result.failed_items.size();
+  progress(1.0f, kPhaseDone, std::nullopt);
+
+  CleanHistoryEntry entry;
+  entry.id = result.job_id;
+  entry.kind = "deep-clean";
+  entry.title = "一键清理";
+  entry.completed_at = rfc3339_utc(std::chrono::system_clock::now());
+  entry.freed_bytes = result.cleaned_bytes;
+  entry.item_count = work.size();
+  entry.succeeded_count = result.succeeded_count;
+  entry.failed_count = result.failed_count;
+  entry.items = std::move(history_items);
+  entry.failures = result.failed_items;
+  entry.rules = plan_rule_refs(work);
+  (void)append_clean_history(ctx, entry);
+  return result;
+}
+
+}  // namespace pt

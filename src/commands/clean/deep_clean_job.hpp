@@ -1,0 +1,50 @@
+#pragma once
+// The one-click execution: the plan is built again from the file system, the selected
+// ids are looked up in it (one unknown id refuses the whole request), and the items
+// are checked and moved to the Trash one by one, the Trash item being emptied instead.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clean_plan/plan_environment.hpp"
+#include "commands/clean/clean_failure.hpp"
+#include "lib/prefs.hpp"
+#include "util/json.hpp"
+#include "util/removal/checked_target.hpp"
+
+namespace pt {
+
+struct AppContext;
+
+inline constexpr const char* kDeepCleanProgressEvent = "deep-clean-progress";
+
+struct DeepCleanRemovedItem {
+  std::string item_id;
+  std::string path;
+  std::string label;
+  std::string kind;
+  std::uint64_t size_bytes = 0;  // measured right before the move
+};
+
+struct DeepCleanResult {
+  std::string job_id;
+  std::uint64_t cleaned_bytes = 0;
+  std::uint64_t succeeded_count = 0;
+  std::uint64_t failed_count = 0;
+  std::vector<DeepCleanRemovedItem> removed_items;
+  std::vector<CleanFailure> failed_items;
+};
+
+Json deep_clean_result_to_json(const DeepCleanResult& result);
+
+// The argument "request": {"selectedItemIds": [...]} or [[...]].
+Result<std::vector<std::string>> read_execute_deep_clean_request(const Json& value);
+
+// "清理计划包含未知项目: {ids}" when a selected id is not in the fresh plan (nothing
+// is moved, no event is sent, no history written).
+Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvironment& env,
+                                           const Prefs& prefs,
+                                           const std::vector<std::string>& selected_ids,
+                                           const RemovalHooks& hooks = {});
+
+}  // namespace pt
