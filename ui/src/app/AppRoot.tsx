@@ -13,6 +13,7 @@ import { CategoryDetailView } from '@/views/results/CategoryDetailView';
 import { CleaningView } from '@/views/cleaning/CleaningView';
 import { ResultsView } from '@/views/results/ResultsView';
 import { ScanView } from '@/views/scan/ScanView';
+import { SettingsView } from '@/views/settings/SettingsView';
 import { AboutDialog } from './AboutDialog';
 import { installAppearanceWatcher } from './appearance';
 import { BrowserDialogHost } from './BrowserDialogHost';
@@ -251,6 +252,7 @@ export function AppRoot() {
         />
       );
     }
+    if (view === 'settings') return <SettingsView />;
     const titleKey = viewTitleKey(view);
     if (titleKey) return <PlaceholderView view={view} title={t(titleKey)} icon={PLACEHOLDER_ICONS[view]} />;
     if (CLEANUP_CATEGORY_IDS.includes(view) && !categories.some((c) => c.id === view && (c.items?.length ?? 0) > 0)) {

@@ -6,9 +6,11 @@ import type { Locale } from './locale';
 export type { MessageKey };
 export type Values = Record<string, string | number>;
 
-const catalogues: Record<Locale, Partial<Record<string, string>>> = { 'zh-CN': zhCN, 'en-US': enUS };
+export type Catalogues = Record<Locale, Partial<Record<string, string>>>;
+export const CATALOGUES: Catalogues = { 'zh-CN': zhCN, 'en-US': enUS };
 
-export function lookupText(locale: Locale, key: string): string {
+/** The text of a key: the language's own, else the Chinese one, else the key. */
+export function lookupText(locale: Locale, key: string, catalogues: Catalogues = CATALOGUES): string {
   return catalogues[locale]?.[key] ?? catalogues['zh-CN'][key] ?? key;
 }
 
