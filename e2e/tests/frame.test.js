@@ -27,6 +27,7 @@ after(async () => {
 
 async function open(options = {}) {
   const browser = await openBrowser({ ...options, canned: { ...snapshotCanned, ...(options.canned ?? {}) } });
+  await options.beforeLoad?.(browser.page);
   await browser.page.goto(server.url);
   await browser.page.waitForSelector('[data-testid=view-overview]');
   return browser;
@@ -37,12 +38,24 @@ const expectView = (page, view) => page.locator(`main[data-view="${view}"]`).wai
 
 describe('home and navigation', () => {
   it('opens on the home view with the disk figures of the snapshot', async () => {
-    const b = await open();
+    // The disk is shared with other tests, so compare with the very answer the page got.
+    let answered = Promise.resolve({ ok: true, value: snapshot });
+    const b = await open({
+      beforeLoad: (page) => {
+        if (!snapshotCanned.get_app_snapshot) {
+          answered = page.waitForResponse((r) => r.url().endsWith('/api/invoke/get_app_snapshot')).then((r) => r.json());
+        }
+      },
+    });
     try {
       const { page } = b;
-      const free = formatBytes(snapshot.disk.free).split(' ');
+      const seen = await answered;
+      assert.equal(seen.ok, true);
+      const disk = seen.value.disk;
+      assert.ok(disk.total > 0);
+      const free = formatBytes(disk.free).split(' ');
       await page.waitForFunction((v) => document.querySelector('[data-testid=disk-free]')?.textContent === v, free.join(''));
-      assert.equal(await page.getByTestId('sidebar-disk').locator('.num').textContent(), `${formatBytes(snapshot.disk.used)} / ${formatBytes(snapshot.disk.total)}`);
+      assert.equal(await page.getByTestId('sidebar-disk').locator('.num').textContent(), `${formatBytes(disk.used)} / ${formatBytes(disk.total)}`);
       assert.equal(await page.getByTestId('last-scan').textContent(), 'Not scanned');
       assert.equal(await page.getByTestId('scan-summary').textContent(), 'Not scanned · capacity only');
       await page.getByTestId('empty-categories').waitFor();
