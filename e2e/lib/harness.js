@@ -1,7 +1,7 @@
 // Starts pellacor-tarnel-serve on a fixture home and drives Debian's Chromium against it.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +27,15 @@ export function writeFixtureFile(home, relativePath, bytes = 1024) {
   const path = join(home, relativePath);
   mkdirSync(dirname(path), { recursive: true });
   writeFileSync(path, Buffer.alloc(bytes, 7));
+  return path;
+}
+
+/** A large file that takes no disk space (a hole), for the large-file scan. */
+export function writeSparseFile(home, relativePath, bytes) {
+  const path = join(home, relativePath);
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, '');
+  truncateSync(path, bytes);
   return path;
 }
 

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { EVIL_NAME, cannedScan, cannedSnapshot } from '../lib/fixtures.js';
-import { formatBytes, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 
 let server;
 // The real snapshot once the native side answers it; a canned one until then.
@@ -238,6 +238,36 @@ describe('untrusted text', () => {
       assert.deepEqual(b.consoleErrors, []);
     } finally {
       await b.close();
+    }
+  });
+
+  it('shows a hostile file name found by a real scan literally', async () => {
+    const fixture = makeFixtureHome();
+    writeSparseFile(fixture.home, `Downloads/${EVIL_NAME}`, 1200 * 1024 * 1024);
+    writeFixtureFile(fixture.home, `Library/Caches/${EVIL_NAME}/blob`, 64 * 1024);
+    const own = await startServer(fixture);
+    const b = await openBrowser({ canned: {} });
+    try {
+      const { page } = b;
+      await page.goto(own.url);
+      await page.locator('[data-nav="scan"]').click();
+      await page.getByRole('button', { name: 'Start Full Scan' }).click();
+      await page.locator('main[data-view="results"]').waitFor({ timeout: 60000 });
+      // Expand the large-files block of the results: its rows name the items.
+      await page.locator('main').getByText('Large Files', { exact: true }).first().click();
+      await page.locator('main').getByText(EVIL_NAME, { exact: true }).first().waitFor();
+      await screenshot(page, 'results-hostile-name');
+      await page.locator('[data-nav="overview"]').click();
+      await page.locator('[data-category="large-files"]').click();
+      await page.getByText(EVIL_NAME, { exact: true }).first().waitFor();
+      assert.equal(await page.getByTestId('toolbar-title').textContent(), 'Large Files');
+      assert.equal(await page.locator('img[src="x"]').count(), 0);
+      await page.waitForTimeout(300);
+      assert.deepEqual(b.dialogs, []);
+      assert.deepEqual(b.consoleErrors, []);
+    } finally {
+      await b.close();
+      await own.stop();
     }
   });
 
