@@ -37,7 +37,7 @@ bool touches_trash_folder(const std::string& path, const std::optional<std::stri
 TrashFolder trash_folder_of(const PlanEnvironment& env) {
   TrashFolder out;
   out.path = env.trash_folder;
-  if (auto c = canonical_path(env.trash_folder)) out.canonical = *c;
+  if (auto c = resolve_canonical_path(env.trash_folder)) out.canonical = *c;
   return out;
 }
 
@@ -54,7 +54,7 @@ std::expected<CheckedPlanItem, std::string> check_plan_item(const DeepCleanItem&
   if (auto invalid = plan_path_text_error(item.path)) return std::unexpected(*invalid);
   // The checks and the move act on the path's real bytes, not on its text form.
   const std::string& p = item.real_path.empty() ? item.path : item.real_path;
-  auto canonical = canonical_path(p);
+  auto canonical = resolve_canonical_path(p);
   std::optional<std::string> c = canonical ? std::optional<std::string>(*canonical) : std::nullopt;
   if (item.is_protected || is_protected_by_rules(p, prefs) ||
       (c && is_protected_at_removal(p, *c, prefs)) ||
