@@ -162,6 +162,7 @@ describe('menu events and About', () => {
       await dialog.waitFor();
       assert.equal(await page.getByTestId('about-version').textContent(), '0.7.3');
       assert.equal(await dialog.getByText('0.7.3', { exact: true }).count(), 2);
+      assert.ok((await dialog.boundingBox()).width <= 320);
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
 

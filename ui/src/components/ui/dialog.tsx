@@ -18,7 +18,9 @@ export function DialogContent({
       <DialogPrimitive.Overlay className="fixed inset-0 z-40 bg-[var(--surface-overlay)] backdrop-blur-[2px] [animation:overlay-in_.16s_ease]" />
       <DialogPrimitive.Content
         className={cn(
-          'card fixed top-1/2 left-1/2 z-50 w-[calc(100vw-48px)] max-w-[520px] -translate-x-1/2 -translate-y-1/2 p-5 shadow-[var(--shadow-lift)] [animation:dialog-in_.2s_var(--ease-enter)] focus:outline-none',
+          'card fixed top-1/2 left-1/2 z-50 w-[calc(100vw-48px)] -translate-x-1/2 -translate-y-1/2 p-5 shadow-[var(--shadow-lift)] [animation:dialog-in_.2s_var(--ease-enter)] focus:outline-none',
+          // A caller's own width wins; two max-width utilities would race in the style sheet.
+          className?.includes('max-w-') ? undefined : 'max-w-[520px]',
           className,
         )}
         {...rest}
