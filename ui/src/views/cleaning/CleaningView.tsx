@@ -12,17 +12,15 @@ import { Button } from '@/components/ui/button';
 import {
   cleanKey,
   completeCleanRequest,
+  followClean,
   isFinalProgress,
   isPermissionFailure,
-  obtainCleanRequest,
   phaseKey,
   progressView,
   type CleanDeps,
   type CleanProgressView,
-  type CleanRequest,
 } from './cleanRequest';
 
-const START_GAP_MS = 50;
 const SUMMARY_DELAY_MS = 350;
 const RING_LENGTH = 427;
 
@@ -63,44 +61,28 @@ export function CleaningView({
       return;
     }
     let live = true;
-    let stop: (() => void) | null = null;
-    let request: CleanRequest | null = null;
-    let startTimer: number | undefined;
     let summaryTimer: number | undefined;
-
-    const apply = (event: CleanProgressEvent) => {
-      const view = progressView(event);
-      setState(view);
-      if (!isFinalProgress(view) || completed.current || !request) return;
-      completed.current = true;
-      completeCleanRequest(request);
-      setDurationMs(Date.now() - mountedAt.current);
-      completeRef.current(event);
-      summaryTimer = window.setTimeout(() => live && setFinished(true), SUMMARY_DELAY_MS);
-    };
-
-    onCleanProgress((event) => {
-      if (!live || !request || completed.current) return;
-      if (request.accept(event)) apply(event);
-    })
-      .then((unsubscribe) => {
-        if (!live) return unsubscribe();
-        stop = unsubscribe;
-        startTimer = window.setTimeout(() => {
-          request = obtainCleanRequest(itemIds, NATIVE);
-          // A clean that ran on while no view watched may already be over.
-          if (request.lastEvent) apply(request.lastEvent);
-          request.promise.catch((err) => {
-            if (live && !completed.current) setError(errorMessageOr(err, t('cleaning.startFailed')));
-          });
-        }, START_GAP_MS);
-      })
-      .catch(() => live && setError(t('cleaning.listenFailed')));
-
+    const stopFollowing = followClean(itemIds, NATIVE, {
+      onEvent(event, request) {
+        const view = progressView(event);
+        setState(view);
+        if (!isFinalProgress(view) || completed.current) return;
+        completed.current = true;
+        completeCleanRequest(request);
+        setDurationMs(Date.now() - mountedAt.current);
+        completeRef.current(event);
+        summaryTimer = window.setTimeout(() => live && setFinished(true), SUMMARY_DELAY_MS);
+      },
+      onStartFailed(err) {
+        if (!completed.current) setError(errorMessageOr(err, t('cleaning.startFailed')));
+      },
+      onListenFailed() {
+        setError(t('cleaning.listenFailed'));
+      },
+    });
     return () => {
       live = false;
-      stop?.();
-      window.clearTimeout(startTimer);
+      stopFollowing();
       window.clearTimeout(summaryTimer);
     };
     // The id list is followed through its key; `itemIds` and `t` are read as they are then.

@@ -1,7 +1,8 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { CleanProgressEvent } from '@/lib/types';
 import {
   completeCleanRequest,
+  followClean,
   isFinalProgress,
   isPermissionFailure,
   obtainCleanRequest,
@@ -35,7 +36,10 @@ function fakeNative() {
 
 const tick = () => new Promise((r) => setTimeout(r, 0));
 
-afterEach(() => resetCleanRequest());
+afterEach(() => {
+  resetCleanRequest();
+  vi.useRealTimers();
+});
 
 describe('page-wide clean request', () => {
   it('sends once for the same ids while the clean runs, again after it completed', async () => {
@@ -125,5 +129,68 @@ describe('progress of a clean', () => {
     [null, false],
   ])('%s is a permission failure: %s', (reason, expected) => {
     expect(isPermissionFailure(reason)).toBe(expected);
+  });
+});
+
+describe('following a clean from the view', () => {
+  const handlers = () => {
+    const seen: CleanProgressEvent[] = [];
+    return { seen, onEvent: (e: CleanProgressEvent) => void seen.push(e), onStartFailed: vi.fn(), onListenFailed: vi.fn() };
+  };
+
+  it('sends clean_items once when the view mounts, unmounts and mounts again at once (StrictMode)', async () => {
+    vi.useFakeTimers();
+    const native = fakeNative();
+    const first = handlers();
+    const stopFirst = followClean(['a', 'b'], native.deps, first);
+    stopFirst();
+    const second = handlers();
+    followClean(['a', 'b'], native.deps, second);
+    await vi.advanceTimersByTimeAsync(60);
+    expect(native.sent).toEqual([['a', 'b']]);
+    native.emit({ jobId: 'j', progress: 0.5 });
+    expect(first.seen).toEqual([]);
+    expect(second.seen).toHaveLength(1);
+  });
+
+  it('ignores events before the request exists and sends once for two live mountings', async () => {
+    vi.useFakeTimers();
+    const native = fakeNative();
+    const view = handlers();
+    followClean(['a'], native.deps, view);
+    await vi.advanceTimersByTimeAsync(0);
+    native.emit({ jobId: 'early', progress: 1 });
+    expect(view.seen).toEqual([]);
+    await vi.advanceTimersByTimeAsync(60);
+    followClean(['a'], native.deps, handlers());
+    await vi.advanceTimersByTimeAsync(60);
+    expect(native.sent).toHaveLength(1);
+  });
+
+  it('replays the end of a clean that finished while no view watched', async () => {
+    vi.useFakeTimers();
+    const native = fakeNative();
+    const stop = followClean(['a'], native.deps, handlers());
+    await vi.advanceTimersByTimeAsync(60);
+    stop();
+    native.answer({ jobId: 'j' });
+    await vi.advanceTimersByTimeAsync(0);
+    native.emit({ jobId: 'j', progress: 1, phase: '完成' });
+    const again = handlers();
+    followClean(['a'], native.deps, again);
+    await vi.advanceTimersByTimeAsync(60);
+    expect(native.sent).toHaveLength(1);
+    expect(again.seen).toEqual([expect.objectContaining({ jobId: 'j', phase: '完成' })]);
+  });
+
+  it('reports a refused start to the mounted view only', async () => {
+    vi.useFakeTimers();
+    const native = fakeNative();
+    const view = handlers();
+    followClean(['a'], native.deps, view);
+    await vi.advanceTimersByTimeAsync(60);
+    native.refuse('refused');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(view.onStartFailed).toHaveBeenCalledWith('refused');
   });
 });
