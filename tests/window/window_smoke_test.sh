@@ -8,10 +8,9 @@ set -uo pipefail
 bin=$1
 shots=$2
 work=$(mktemp -d /tmp/pellacor-window-XXXXXX)
-app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  rm -rf "$work"
+  # WebKit's helper processes may still be writing their caches for a moment.
+  for _ in 1 2 3 4 5; do rm -rf "$work" 2>/dev/null && break; sleep 1; done
 }
 trap cleanup EXIT
 failures=0
@@ -59,11 +58,19 @@ case "$window" in
   *1220x820*) ;;
   *) echo "FAIL: no 1220x820 window titled Pellacor Tarnel"; result=1 ;;
 esac
-sleep 1  # let the page paint before the picture
 mkdir -p "$shots"
 if command -v import >/dev/null; then
+  # The page paints after its first bridge call: wait until the view below the menu
+  # holds more than a plain background, then take the whole screen.
+  id=$(echo "$window" | awk '{print $1}')
+  for _ in $(seq 1 60); do
+    import -window "$id" -crop 1220x700+0+110 +repage "$work/view.png" 2>/dev/null || break
+    [ "$(identify -format %k "$work/view.png" 2>/dev/null || echo 0)" -gt 16 ] && break
+    sleep 0.5
+  done
   import -window root "$shots/window.png" || echo "screenshot failed"
 else
+  sleep 2
   xwd -root -silent -out "$shots/window.xwd" || echo "screenshot failed"
 fi
 # The fallback page logs every event it receives: check the accelerators with it.
@@ -87,7 +94,6 @@ exit $result
 INNER
 chmod +x "$work/in-x.sh"
 xvfb-run -a -s "-screen 0 1400x1000x24" "$work/in-x.sh" "$bin" "$work" "$shots" || failures=$((failures + 1))
-app_pid=
 echo "--- window stdout"; cat "$work/window.out" 2>/dev/null
 echo "--- window stderr"; tail -20 "$work/window.err" 2>/dev/null
 [ "$failures" -eq 0 ] && echo "window smoke test passed"
