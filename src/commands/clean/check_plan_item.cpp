@@ -1,6 +1,6 @@
 #include "commands/clean/check_plan_item.hpp"
 
-#include "commands/clean/plan_path_text.hpp"
+#include "apps/path_guards.hpp"
 #include "clean_plan/protection_rules.hpp"
 #include "util/byte_path.hpp"
 #include "util/removal/canonical_path.hpp"
@@ -51,7 +51,7 @@ std::expected<CheckedPlanItem, std::string> check_plan_item(const DeepCleanItem&
                                                             const CleanRoots& roots,
                                                             const TrashFolder& trash,
                                                             const PlanEnvironment& env) {
-  if (auto invalid = plan_path_text_error(item.path)) return std::unexpected(*invalid);
+  if (auto invalid = validate_user_path(item.path)) return std::unexpected(*invalid);
   // The checks and the move act on the path's real bytes, not on its text form.
   const std::string& p = item.real_path.empty() ? item.path : item.real_path;
   auto canonical = resolve_canonical_path(p);
