@@ -43,6 +43,7 @@ struct OneClickHome {
     home.write(".local/share/Trash/files/old-folder/inner/x.bin", "xx");
     home.write(".local/share/Trash/info/old-note.txt.trashinfo",
                "[Trash Info]\nPath=/somewhere/old-note.txt\n");
+    home.write(".local/share/Trash/info/stray.trashinfo", "[Trash Info]\nPath=/elsewhere\n");
     home.mkdir("../sys");
   }
 };
@@ -214,7 +215,8 @@ TEST(ServeDeepClean, RefusalsProtectionAndEmptyingTheTrash) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->payload["jobId"], protected_run["value"]["jobId"]);
 
-  // Emptying the Trash: its entries go, the folder and everything else stay.
+  // Emptying the Trash: its entries and their records go, the folder and everything
+  // else stay.
   Json emptied = serve.invoke(
       "execute_deep_clean_plan",
       {{"request", {{"selectedItemIds", {items["~/.local/share/Trash/files"]["id"]}}}}});
@@ -223,8 +225,10 @@ TEST(ServeDeepClean, RefusalsProtectionAndEmptyingTheTrash) {
   auto after = home_snapshot(f.home);
   auto expected = before;
   std::erase_if(expected, [](const auto& entry) {
-    return entry.first.starts_with(".local/share/Trash/files/");
+    return entry.first.starts_with(".local/share/Trash/files/") ||
+           entry.first == ".local/share/Trash/info/old-note.txt.trashinfo";
   });
+  ASSERT_TRUE(expected.contains(".local/share/Trash/info/stray.trashinfo"));
   EXPECT_EQ(after, expected);
   EXPECT_TRUE(fs::is_directory(f.home.path(".local/share/Trash/files")));
   EXPECT_EQ(serve.stop(), 0);

@@ -42,9 +42,10 @@ Status move_item_to_trash(const AppContext& ctx, const CheckedTarget& target,
   return fail("移入废纸篓失败: " + moved.error().text);
 }
 
-Status empty_trash_item(const CheckedTarget& target, const RemovalHooks& hooks) {
+Status empty_trash_item(const AppContext& ctx, const CheckedTarget& target,
+                        const RemovalHooks& hooks) {
   if (hooks.between_check_and_act) hooks.between_check_and_act(target);
-  auto emptied = empty_trash_folder(target);
+  auto emptied = empty_trash_folder(target, ctx.trash.get());
   if (!emptied) return fail("清空废纸篓失败: " + emptied.error());
   return {};
 }
@@ -138,7 +139,7 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
     progress(static_cast<float>(i) / d, kPhaseMoveToTrash, item.path);
     auto checked = check_plan_item(item, prefs, roots, trash, env);
     Status done =
-        checked ? (is_trash_item(item, trash) ? empty_trash_item(checked->target, hooks)
+        checked ? (is_trash_item(item, trash) ? empty_trash_item(ctx, checked->target, hooks)
                                               : move_item_to_trash(ctx, checked->target, hooks))
                 : fail(checked.error());
     if (!done) {

@@ -5,6 +5,7 @@
 
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
+#include "util/removal/canonical_path.hpp"
 #include "util/removal/file_identity.hpp"
 #include "util/removal/link_remover.hpp"
 #include "util/removal/parent_handle.hpp"
@@ -14,7 +15,7 @@
 namespace pt {
 namespace {
 
-std::expected<void, RemovalError> remove_entry(const std::string& path, const RemovalHooks& hooks) {
+std::expected<void, RemovalError> remove_entry(const std::string& path) {
   auto facts = lstat_facts(path);
   if (!facts) {
     if (facts.error() == ENOENT) return {};
@@ -24,12 +25,22 @@ std::expected<void, RemovalError> remove_entry(const std::string& path, const Re
   // The folder is canonical and the entry no link, so the entry's path is canonical.
   auto target = pin_checked_target(path, path);
   if (!target) return std::unexpected(target.error());
-  return remove_permanently(*target, hooks);
+  return remove_permanently(*target);
+}
+
+// Only a regular file (not a link) inside the folder that holds the Trash folder.
+void remove_record(const std::string& record, const std::string& trash_root) {
+  if (record.empty() || trash_root.empty()) return;
+  auto facts = lstat_facts(record);
+  if (!facts || !facts->is_regular()) return;
+  auto canonical = resolve_canonical_path(record);
+  if (!canonical || !path_strictly_under(*canonical, trash_root)) return;
+  if (auto target = pin_checked_target(record, *canonical)) (void)remove_permanently(*target);
 }
 
 }  // namespace
 
-Status empty_trash_folder(const CheckedTarget& folder, const RemovalHooks& hooks) {
+Status empty_trash_folder(const CheckedTarget& folder, const Trash* trash) {
   // Still the folder that was checked, reached without following a link.
   if (auto handle = open_checked_entry(folder.path, folder.identity); !handle)
     return fail(handle.error().text);
@@ -38,8 +49,11 @@ Status empty_trash_folder(const CheckedTarget& folder, const RemovalHooks& hooks
   std::optional<std::string> first_error;
   for (const auto& entry : listing.entries) {
     std::string path = path_join(folder.path, entry.name);
-    auto removed = remove_entry(path, hooks);
-    if (removed) continue;
+    auto removed = remove_entry(path);
+    if (removed) {
+      if (trash) remove_record(trash->trash_record_of(entry.name), path_parent(folder.path));
+      continue;
+    }
     // Gone in the meantime: nothing left to remove.
     if (removed.error().kind == RemovalError::Kind::TargetChanged && !lstat_facts(path)) continue;
     if (!first_error) first_error = removed.error().text;

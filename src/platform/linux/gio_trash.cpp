@@ -24,4 +24,9 @@ std::string GioTrash::trash_folder() const {
   return path_join(path_join(g_get_user_data_dir(), "Trash"), "files");
 }
 
+std::string GioTrash::trash_record_of(const std::string& entry_name) const {
+  return path_join(path_join(path_join(g_get_user_data_dir(), "Trash"), "info"),
+                   entry_name + ".trashinfo");
+}
+
 }  // namespace pt

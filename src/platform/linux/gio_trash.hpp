@@ -11,6 +11,8 @@ class GioTrash : public Trash {
   // <XDG data folder>/Trash/files, as GIO sees it (GLib reads the folder once per
   // process).
   std::string trash_folder() const override;
+  // <XDG data folder>/Trash/info/<name>.trashinfo
+  std::string trash_record_of(const std::string& entry_name) const override;
 };
 
 }  // namespace pt
