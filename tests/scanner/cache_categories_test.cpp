@@ -195,7 +195,7 @@ TEST_F(CacheCategories, InstalledApplicationCaches) {
   EXPECT_EQ(cache.size, 2u << 20);
 
   ctx.exclusions.excluded_app_names = {"foo"};
-  sink = std::make_shared<test::RecordingEventSink>();
+  sink = std::make_shared<test::RecordingEvents>();
   ctx.progress.events = sink;
   EXPECT_TRUE(collect_installed_app_caches(ctx).empty());
   bool reported = false;

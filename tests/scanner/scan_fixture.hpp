@@ -59,7 +59,7 @@ class ScanFixture : public ::testing::Test {
   }
 
   TempHome home;
-  std::shared_ptr<RecordingEventSink> sink = std::make_shared<RecordingEventSink>();
+  std::shared_ptr<RecordingEvents> sink = std::make_shared<RecordingEvents>();
   ScanContext ctx;
 };
 

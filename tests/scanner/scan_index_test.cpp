@@ -23,7 +23,7 @@ struct IndexRun {
   std::vector<std::string> excluded;
   unsigned threads = 0;
   std::atomic<bool> cancel{false};
-  std::shared_ptr<test::RecordingEventSink> sink = std::make_shared<test::RecordingEventSink>();
+  std::shared_ptr<test::RecordingEvents> sink = std::make_shared<test::RecordingEvents>();
   ScanCounters counters;
   ScanPermissionDiagnostics diagnostics;
 

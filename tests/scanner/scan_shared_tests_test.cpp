@@ -56,7 +56,7 @@ TEST(ScanOptionsReader, ObjectArrayAndRefusals) {
 }
 
 TEST(ScanProgress, PayloadIsExact) {
-  auto sink = std::make_shared<test::RecordingEventSink>();
+  auto sink = std::make_shared<test::RecordingEvents>();
   ScanProgressContext ctx{sink, "id-1"};
   report_category_progress(ctx, "filesystem", 0, 0, std::nullopt, 0.02f);
   report_category_progress(ctx, "done", 3, 9, std::nullopt, 1.0f);
@@ -64,15 +64,15 @@ TEST(ScanProgress, PayloadIsExact) {
   report_category_progress(ctx, "filesystem", 0, 0, std::nullopt, 0.1f);
   auto events = sink->events();
   ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[0].first, "scan-progress");
+  EXPECT_EQ(events[0].name, "scan-progress");
   EXPECT_EQ(
-      events[0].second,
+      events[0].payload_json,
       R"({"scanId":"id-1","phase":"filesystem","progress":0.02,"filesScanned":0,"bytesFound":0,"currentPath":null})");
-  EXPECT_NE(events[1].second.find(R"("progress":1.0,)"), std::string::npos);
+  EXPECT_NE(events[1].payload_json.find(R"("progress":1.0,)"), std::string::npos);
   EXPECT_EQ(
-      events[2].second,
+      events[2].payload_json,
       R"({"scanId":"id-1","phase":"mail","progress":null,"filesScanned":1,"bytesFound":2,"currentPath":"~/a"})");
-  EXPECT_NE(events[3].second.find(R"("progress":0.1,)"), std::string::npos);
+  EXPECT_NE(events[3].payload_json.find(R"("progress":0.1,)"), std::string::npos);
 
   // No sink: nothing happens, nothing fails.
   report_category_progress(ScanProgressContext{nullptr, "x"}, "done", 0, 0, std::nullopt, 1.0f);

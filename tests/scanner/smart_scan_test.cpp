@@ -24,7 +24,7 @@ struct Event {
 struct DriverFixture {
   test::TempHome home;
   AppContext ctx = test::make_command_context();
-  std::shared_ptr<test::RecordingEventSink> recorder = std::make_shared<test::RecordingEventSink>();
+  std::shared_ptr<test::RecordingEvents> recorder = std::make_shared<test::RecordingEvents>();
   CancelFlag cancel = std::make_shared<std::atomic<bool>>(false);
 
   DriverFixture() {

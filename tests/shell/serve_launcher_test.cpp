@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/serve_child.hpp"
+#include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
 #include "util/files.hpp"
 #include "util/time_text.hpp"
@@ -31,10 +31,10 @@ class ServeLauncherTest : public ::testing::Test {
           "exit \"$rc\"\n"));
       ::chmod(stub.c_str(), 0755);
     }
-    serve_ = std::make_unique<test::ServeChild>(
-        home_.home(),
-        std::vector<std::string>{"PATH=" + stubs_ + ":/usr/bin:/bin",
-                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellacor-bus"});
+    serve_ = std::make_unique<test::ServeProcess>(test::ServeProcess::Options{
+        .home = home_.home(),
+        .env = {{"PATH", stubs_ + ":/usr/bin:/bin"},
+                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pellacor-bus"}}});
   }
 
   std::vector<Args> calls(const std::string& name) {
@@ -61,7 +61,7 @@ class ServeLauncherTest : public ::testing::Test {
 
   test::TempHome home_;
   std::string stubs_;
-  std::unique_ptr<test::ServeChild> serve_;
+  std::unique_ptr<test::ServeProcess> serve_;
 };
 
 TEST_F(ServeLauncherTest, RevealNeverRunsAPathAsAnOption) {

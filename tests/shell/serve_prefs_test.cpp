@@ -4,14 +4,14 @@
 
 #include "lib/prefs.hpp"
 #include "support/keyring_session.hpp"
-#include "support/serve_child.hpp"
+#include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
 #include "util/files.hpp"
 
 namespace pt {
 namespace {
 
-using test::ServeChild;
+using test::ServeProcess;
 
 const char* kPrefsFile = "Library/Application Support/com.varlo.pellacor/prefs.json";
 
@@ -24,7 +24,9 @@ Json prefs_with(const std::function<void(Json&)>& edit) {
 TEST(ServePrefsTest, InvalidRecordsAreRefusedAndPrefsJsonIsKept) {
   test::TempHome home;
   // No Secret Service answers here: key reads stay blank, and nothing real is asked.
-  ServeChild serve(home.home(), {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellacor-bus"});
+  ServeProcess serve(
+      {.home = home.home(),
+       .env = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pellacor-bus"}}});
   Json saved = serve.invoke("set_prefs", {{"prefs", prefs_with([](Json& j) {
                                              j["keepHistoryDays"] = 12;
                                              j["excludedPaths"] = {"~/Keep"};
@@ -74,7 +76,7 @@ TEST(ServePrefsTest, InvalidRecordsAreRefusedAndPrefsJsonIsKept) {
 TEST(KeyringTest, ServeStoresTheKeyInTheSecretServiceNotInPrefsJson) {
   PELLACOR_REQUIRE_KEYRING();
   test::TempHome home;
-  ServeChild serve(home.home(), {});
+  ServeProcess serve({.home = home.home()});
   Json saved = serve.invoke("set_prefs", {{"prefs", prefs_with([](Json& j) {
                                              j["aiProviders"][1]["apiKey"] = "  sk-test  ";
                                              j["aiProviders"][1]["model"] = "gpt-4o-mini";

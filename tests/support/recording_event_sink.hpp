@@ -1,36 +1,41 @@
 #pragma once
 // An event sink that keeps every event (name and compact payload) for inspection.
-#include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "lib/events.hpp"
+#include "util/json.hpp"
 
 namespace pt::test {
 
-class RecordingEventSink : public EventSink {
+struct RecordedEvent {
+  std::string name;
+  std::string payload_json;
+  bool operator==(const RecordedEvent&) const = default;
+};
+
+class RecordingEvents : public EventSink {
  public:
   void deliver(const std::string& name, const std::string& payload_json) noexcept override {
     std::lock_guard lock(mutex_);
-    events_.emplace_back(name, payload_json);
+    events_.push_back(RecordedEvent{name, payload_json});
   }
-  std::vector<std::pair<std::string, std::string>> events() const {
+  std::vector<RecordedEvent> events() const {
     std::lock_guard lock(mutex_);
     return events_;
   }
   // Payloads of the events with this name, parsed.
   std::vector<Json> payloads(const std::string& name) const {
     std::vector<Json> out;
-    for (const auto& [n, p] : events())
-      if (n == name) out.push_back(Json::parse(p));
+    for (const auto& e : events())
+      if (e.name == name) out.push_back(Json::parse(e.payload_json));
     return out;
   }
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, std::string>> events_;
+  std::vector<RecordedEvent> events_;
 };
 
 }  // namespace pt::test

@@ -6,16 +6,6 @@
 
 namespace pt::test {
 
-void RecordingEvents::deliver(const std::string& name, const std::string& payload_json) noexcept {
-  std::lock_guard lock(mutex_);
-  events_.push_back(RecordedEvent{name, payload_json});
-}
-
-std::vector<RecordedEvent> RecordingEvents::events() const {
-  std::lock_guard lock(mutex_);
-  return events_;
-}
-
 TestContext::TestContext(const std::string& system_root)
     : events_(std::make_shared<RecordingEvents>()),
       context_(make_app_context(SystemRoots(system_root), events_)) {}

@@ -1,29 +1,14 @@
 #pragma once
 // A command context for one test: fresh state, a recording event sink, and a
 // blocking call helper that waits for in-place and spawned commands alike.
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "lib/app_context.hpp"
 #include "lib/dispatcher.hpp"
+#include "support/recording_event_sink.hpp"
 
 namespace pt::test {
-
-struct RecordedEvent {
-  std::string name;
-  std::string payload_json;
-};
-
-class RecordingEvents : public EventSink {
- public:
-  void deliver(const std::string& name, const std::string& payload_json) noexcept override;
-  std::vector<RecordedEvent> events() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<RecordedEvent> events_;
-};
 
 class TestContext {
  public:

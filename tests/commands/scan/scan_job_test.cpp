@@ -22,7 +22,7 @@ namespace {
 struct JobFixture {
   test::TempHome home;
   AppContext ctx = test::make_command_context();
-  std::shared_ptr<test::RecordingEventSink> events = std::make_shared<test::RecordingEventSink>();
+  std::shared_ptr<test::RecordingEvents> events = std::make_shared<test::RecordingEvents>();
   CancelFlag flag = std::make_shared<std::atomic<bool>>(false);
 
   JobFixture() {
@@ -62,8 +62,8 @@ TEST(ScanJob, FinishedScanIsKeptWrittenAndAnnounced) {
   EXPECT_EQ(load_stored_scan_result("job-1"), result);
   EXPECT_EQ(load_last_scan(), result);
   ASSERT_EQ(f.events->events().size(), 1u);
-  EXPECT_EQ(f.events->events()[0].first, "scan-finished");
-  EXPECT_EQ(f.events->events()[0].second, serialize_scan_result(result));
+  EXPECT_EQ(f.events->events()[0].name, "scan-finished");
+  EXPECT_EQ(f.events->events()[0].payload_json, serialize_scan_result(result));
   EXPECT_NE(f.log_text().find(
                 "Scan finished | {\"categoryCount\":2,\"durationMs\":1234,\"scanId\":\"job-1\","
                 "\"totalCleanable\":1700}"),
@@ -78,8 +78,8 @@ TEST(ScanJob, CancelledScanIsAnnouncedAndLeavesNothing) {
   EXPECT_FALSE(f.flag_registered());
   EXPECT_FALSE(find_scan_result(*f.ctx.state->scan_results, std::nullopt).has_value());
   ASSERT_EQ(f.events->events().size(), 1u);
-  EXPECT_EQ(f.events->events()[0].first, "scan-cancelled");
-  EXPECT_EQ(f.events->events()[0].second,
+  EXPECT_EQ(f.events->events()[0].name, "scan-cancelled");
+  EXPECT_EQ(f.events->events()[0].payload_json,
             R"({"scanId":"job-1","filesScanned":7,"bytesFound":900,"durationMs":42})");
   EXPECT_NE(
       f.log_text().find("Scan cancelled | {\"bytesFound\":900,\"durationMs\":42,\"filesScanned\":7,"
@@ -95,8 +95,8 @@ TEST(ScanJob, FailingScanIsLoggedAnnouncedAsCancelledAndReleasesItsFlag) {
   EXPECT_FALSE(load_last_scan().has_value());
   EXPECT_FALSE(load_last_scan_summary().has_value());
   ASSERT_EQ(f.events->events().size(), 1u);
-  EXPECT_EQ(f.events->events()[0].first, "scan-cancelled");
-  auto payload = Json::parse(f.events->events()[0].second);
+  EXPECT_EQ(f.events->events()[0].name, "scan-cancelled");
+  auto payload = Json::parse(f.events->events()[0].payload_json);
   EXPECT_EQ(payload["scanId"], "job-1");
   EXPECT_EQ(payload["filesScanned"], 0);
   EXPECT_NE(f.log_text().find("Scan failed | {\"error\":\"disk vanished\",\"scanId\":\"job-1\"}"),

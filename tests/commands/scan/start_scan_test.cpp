@@ -24,7 +24,7 @@ TEST(StartScan, RefusedWithTheHintWhenFullDiskAccessIsNotConfirmed) {
   home.mkdir("Library/Mail");
   home.mkdir("Library/Containers");  // ~/Library/Safari is missing
   auto ctx = test::make_command_context();
-  auto events = std::make_shared<test::RecordingEventSink>();
+  auto events = std::make_shared<test::RecordingEvents>();
   ctx.events = events;
   ctx.pool = std::make_shared<BlockingPool>();
 
