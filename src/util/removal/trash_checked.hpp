@@ -7,7 +7,12 @@
 
 namespace pt {
 
-// Failure texts: "Error during a `trash` operation: {facility's description}".
+// The refusal for the Trash's own folders, what lies in them and what holds them.
+inline constexpr const char* kTrashHoldsItText =
+    "Error during a `trash` operation: the path is the Trash, lies in it or holds it";
+
+// Failure texts: "Error during a `trash` operation: {facility's description}", or
+// kTrashHoldsItText.
 std::expected<void, RemovalError> move_checked_to_trash(Trash& trash, const CheckedTarget& target,
                                                         const RemovalHooks& hooks = {});
 

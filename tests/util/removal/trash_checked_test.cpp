@@ -21,7 +21,8 @@ struct RecordingTrash : Trash {
     moved.push_back(path);
     return {};
   }
-  std::string trash_folder() const override { return "/nowhere"; }
+  std::string folder = "/nowhere";
+  std::string trash_folder() const override { return folder; }
 };
 
 CheckedTarget check(const std::string& path) {
@@ -64,6 +65,30 @@ TEST(TrashChecked, TheFacilityErrorCarriesTheFixedPrefix) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, RemovalError::Kind::Failed);
   EXPECT_EQ(r.error().text, "Error during a `trash` operation: Permission denied");
+}
+
+// The freedesktop Trash keeps files/ and info/ side by side; the facility is never
+// handed either, anything in them, or a folder that holds them, however the Trash
+// folder is written (here through a link to the data folder).
+TEST(TrashChecked, NeverHandsTheTrashItsOwnFolders) {
+  test::TempHome home;
+  home.write(".local/share/Trash/files/x", "x");
+  home.write(".local/share/Trash/info/x.trashinfo", "i");
+  home.write(".local/share/other/y", "y");
+  fs::create_symlink(home.path(".local/share"), home.path("data-link"));
+  RecordingTrash trash;
+  trash.folder = home.path("data-link/Trash/files");
+  for (const char* inside : {".local/share/Trash/files/x", ".local/share/Trash/info/x.trashinfo",
+                             ".local/share/Trash/files", ".local/share/Trash/info",
+                             ".local/share/Trash", ".local/share", ".local"}) {
+    auto r = move_checked_to_trash(trash, check(home.path(inside)));
+    ASSERT_FALSE(r) << inside;
+    EXPECT_EQ(r.error().kind, RemovalError::Kind::Failed) << inside;
+    EXPECT_EQ(r.error().text, kTrashHoldsItText) << inside;
+  }
+  EXPECT_TRUE(trash.moved.empty());
+  ASSERT_TRUE(move_checked_to_trash(trash, check(home.path(".local/share/other/y"))));
+  EXPECT_EQ(trash.moved, std::vector<std::string>{home.path(".local/share/other/y")});
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// Places the clean job must leave alone whatever the scan listed: the Trash's own
+// folders (in Trash mode), the program's own data folder, and an excluded folder that
+// a swap during the checks puts where a checked item was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "commands/clean/clean_job_fixture.hpp"
+#include "commands/clean/run_clean_job.hpp"
+#include "commands/storage/clean_history_store.hpp"
+#include "support/tree_snapshot.hpp"
+#include "util/app_paths.hpp"
+#include "util/removal/trash_checked.hpp"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> failure_reasons() {
+  std::vector<std::string> out;
+  auto history = load_clean_history();
+  EXPECT_TRUE(history);
+  if (!history) return out;
+  for (const auto& entry : *history)
+    for (const auto& failure : entry.failures) out.push_back(failure.path + ": " + failure.reason);
+  return out;
+}
+
+// A large file the user already trashed is listed by the scan like any other. Moving
+// it "to the Trash" again would give it a new record pointing into the Trash and leave
+// its real origin behind; the Trash folders themselves cannot move into themselves.
+TEST(CleanJobProtectedPlaces, NothingInTheTrashIsMovedToTheTrashAgain) {
+  test::CleanJobFixture f;
+  auto trash = std::make_shared<test::MovingTrash>(f.home.path(".local/share/Trash/files"));
+  f.ctx.trash = trash;
+  f.home.write(".local/share/Trash/files/movie.mp4", "movie");
+  f.home.write(".local/share/Trash/info/movie.mp4.trashinfo", "[Trash Info]");
+  fs::create_symlink(f.home.path(".local/share/Trash"), f.home.path("trash-alias"));
+  auto before = test::tree_snapshot(f.home.path(".local"));
+  std::vector<CleanItem> items = {
+      f.item("~/.local/share/Trash/files/movie.mp4", 5),
+      f.item("~/.local/share/Trash/info/movie.mp4.trashinfo", 12),
+      f.item("~/trash-alias/files/movie.mp4", 5),
+      f.item("~/.local/share/Trash/files", 5),
+      f.item("~/.local/share/Trash", 17),
+      f.item("~/.local/share", 17),
+  };
+  run_clean_job(f.ctx, f.job(items));
+  EXPECT_TRUE(trash->moved().empty());
+  EXPECT_EQ(test::tree_snapshot(f.home.path(".local")), before);
+  auto reasons = failure_reasons();
+  ASSERT_EQ(reasons.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(reasons[i], items[i].path + ": " + kTrashHoldsItText);
+}
+
+}  // namespace
+}  // namespace pt
