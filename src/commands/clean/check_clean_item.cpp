@@ -37,7 +37,8 @@ std::uint64_t clean_size_limit(std::uint64_t s) {
 
 std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& item, CleanMode mode,
                                                               const Prefs& prefs,
-                                                              const CleanRoots& roots) {
+                                                              const CleanRoots& roots,
+                                                              const RemovalHooks& hooks) {
   // A path text with U+FFFD was made from bytes that were not UTF-8; the text names
   // another file than the one scanned, if any.
   if (item.path.find(kReplacementCharacter) != std::string::npos) return std::unexpected(kPathGone);
@@ -48,6 +49,7 @@ std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& i
     return std::unexpected(kAppExcluded);
   if (auto self = lstat_facts(without_trailing_separators(p)); self && self->is_link())
     return std::unexpected(kPathIsLink);
+  if (hooks.within_checks) hooks.within_checks();
   auto canonical = resolve_canonical_path(p);
   if (!canonical) return std::unexpected(kPathInaccessible + os_error_text(canonical.error()));
   if (!is_allowed_clean_root(p, roots)) return std::unexpected(kPathOutsideRoots);
@@ -59,6 +61,9 @@ std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& i
   if (!facts) return std::unexpected(kMetadataUnreadable + os_error_text(facts.error()));
   auto target = pin_checked_target(p, *canonical);
   if (!target) return std::unexpected(kPathGone);
+  // The removal acts on the pinned canonical path: test it again (a folder on the way
+  // may have become a link since the exclusion test above).
+  if (excluded_at_removal(target->path, prefs.excludedPaths)) return std::unexpected(kPathExcluded);
   if (is_file_candidate(item.kind) && !facts->is_regular()) return std::unexpected(kNoLongerAFile);
   if (item.type && !item.type->empty()) {
     std::string current = file_kind_label(p).value_or("未知");

@@ -34,12 +34,14 @@ struct CheckedCleanItem {
 // The check order: path present (and its text not lossy); not excluded (also when an
 // excluded path lies inside the item, or matches by identity); application not
 // excluded; not a link itself; canonical form readable; path in an allowed root;
-// canonical path strictly inside an allowed root; status readable; file candidates
-// still files; stored type label unchanged; no permanent delete of risky items; size
-// not dropped to 0; size not grown beyond half again plus 1 MiB.
+// canonical path strictly inside an allowed root; status readable; the pinned
+// canonical path not excluded either; file candidates still files; stored type label
+// unchanged; no permanent delete of risky items; size not dropped to 0; size not grown
+// beyond half again plus 1 MiB.
 std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& item, CleanMode mode,
                                                               const Prefs& prefs,
-                                                              const CleanRoots& roots);
+                                                              const CleanRoots& roots,
+                                                              const RemovalHooks& hooks = {});
 
 // The largest measured size check 13 accepts for a scanned size (0: no limit).
 std::uint64_t clean_size_limit(std::uint64_t scanned);

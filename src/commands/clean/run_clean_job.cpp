@@ -79,7 +79,7 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
 
   for (std::size_t i = 0; i < n; ++i) {
     const CleanItem& item = job.items[i];
-    auto checked = check_clean_item(item, job.mode, job.prefs, clean_roots(ctx.roots));
+    auto checked = check_clean_item(item, job.mode, job.prefs, clean_roots(ctx.roots), hooks);
     progress(static_cast<float>(i) / d, job.dry_run ? kPhaseEstimate : kPhaseMoveToTrash,
              item.path);
     if (!checked) {

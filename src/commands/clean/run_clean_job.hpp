@@ -25,8 +25,8 @@ struct CleanJob {
   Prefs prefs;  // the snapshot taken when the job was made
 };
 
-// Runs the whole job on the calling thread. `hooks` run between each item's checks
-// and its removal (tests only).
+// Runs the whole job on the calling thread. `hooks` run within each item's checks and
+// between the checks and its removal (tests only).
 void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHooks& hooks = {});
 
 }  // namespace pt

@@ -26,6 +26,9 @@ std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string&
                                                               const std::string& canonical);
 
 struct RemovalHooks {
+  // Runs in the middle of an item's checks: after the exclusion and link tests, before
+  // the canonical path is taken and pinned.
+  std::function<void()> within_checks;
   // Runs after the checks and right before the removal re-verifies and acts. Tests
   // change the file system here to prove that a change is noticed, not followed.
   std::function<void(const CheckedTarget&)> between_check_and_act;

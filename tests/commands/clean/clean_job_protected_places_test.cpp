@@ -55,5 +55,30 @@ TEST(CleanJobProtectedPlaces, NothingInTheTrashIsMovedToTheTrashAgain) {
     EXPECT_EQ(reasons[i], items[i].path + ": " + kTrashHoldsItText);
 }
 
+// The exclusions are tested on the item's path as it is then; if a folder on the way
+// becomes a link to an excluded folder before the canonical path is taken, the object
+// pinned for removal is the excluded one and must be refused.
+TEST(CleanJobProtectedPlaces, AnExcludedFolderSwappedInDuringTheChecksIsRefused) {
+  for (CleanMode mode : {CleanMode::trash, CleanMode::permanent_delete}) {
+    test::CleanJobFixture f;
+    f.home.write("c/item/x", "x");
+    f.home.write("precious/item/x", "precious");
+    auto before = test::tree_snapshot(f.home.path("precious"));
+    RemovalHooks hooks;
+    hooks.within_checks = [&] {
+      fs::rename(f.home.path("c"), f.home.path("c-was"));
+      fs::create_symlink(f.home.path("precious"), f.home.path("c"));
+    };
+    CleanJob job = f.job({f.item("~/c/item", 1)}, mode);
+    job.prefs.excludedPaths = {"~/precious"};
+    run_clean_job(f.ctx, job, hooks);
+    EXPECT_TRUE(f.trash->moved().empty());
+    EXPECT_EQ(test::tree_snapshot(f.home.path("precious")), before);
+    auto reasons = failure_reasons();
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], "~/c/item: 路径已被排除规则保护");
+  }
+}
+
 }  // namespace
 }  // namespace pt
