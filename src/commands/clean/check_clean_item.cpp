@@ -19,6 +19,14 @@ bool is_file_candidate(const std::string& kind) {
   return kind == "large-file" || kind == "mail-attachment";
 }
 
+// The user's excluded paths, and the program's own data folder (preferences, history,
+// logs), which no item may hold or lie in.
+std::vector<std::string> protected_entries(const Prefs& prefs) {
+  std::vector<std::string> entries = prefs.excludedPaths;
+  if (auto own = app_data_dir()) entries.push_back(*own);
+  return entries;
+}
+
 bool excluded_at_removal(const std::string& path, const std::vector<std::string>& entries) {
   if (path_in_excluded_paths(path, entries)) return true;
   auto canonical = resolve_canonical_path(path);
@@ -62,8 +70,10 @@ std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& i
   auto target = pin_checked_target(p, *canonical);
   if (!target) return std::unexpected(kPathGone);
   // The removal acts on the pinned canonical path: test it again (a folder on the way
-  // may have become a link since the exclusion test above).
-  if (excluded_at_removal(target->path, prefs.excludedPaths)) return std::unexpected(kPathExcluded);
+  // may have become a link since the exclusion test above), now with the program's own
+  // data folder too.
+  if (excluded_at_removal(target->path, protected_entries(prefs)))
+    return std::unexpected(kPathExcluded);
   if (is_file_candidate(item.kind) && !facts->is_regular()) return std::unexpected(kNoLongerAFile);
   if (item.type && !item.type->empty()) {
     std::string current = file_kind_label(p).value_or("未知");

@@ -35,9 +35,10 @@ struct CheckedCleanItem {
 // excluded path lies inside the item, or matches by identity); application not
 // excluded; not a link itself; canonical form readable; path in an allowed root;
 // canonical path strictly inside an allowed root; status readable; the pinned
-// canonical path not excluded either; file candidates still files; stored type label
-// unchanged; no permanent delete of risky items; size not dropped to 0; size not grown
-// beyond half again plus 1 MiB.
+// canonical path not excluded either, nor holding or lying in the program's own data
+// folder; file candidates still files; stored type label unchanged; no permanent
+// delete of risky items; size not dropped to 0; size not grown beyond half again plus
+// 1 MiB.
 std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& item, CleanMode mode,
                                                               const Prefs& prefs,
                                                               const CleanRoots& roots,

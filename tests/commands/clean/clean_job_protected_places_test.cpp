@@ -55,6 +55,38 @@ TEST(CleanJobProtectedPlaces, NothingInTheTrashIsMovedToTheTrashAgain) {
     EXPECT_EQ(reasons[i], items[i].path + ": " + kTrashHoldsItText);
 }
 
+// The preferences, the history and the logs live there; no scan item may take them.
+TEST(CleanJobProtectedPlaces, TheProgramsOwnDataFolderIsNeverCleaned) {
+  for (CleanMode mode : {CleanMode::trash, CleanMode::permanent_delete}) {
+    test::CleanJobFixture f;
+    const std::string own = "Library/Application Support/com.varlo.pellacor";
+    f.home.write(own + "/prefs.json", "{}");
+    f.home.write(own + "/scan-results/big.json", "[]");
+    fs::create_symlink(f.home.path(own), f.home.path("own-alias"));
+    auto before = test::tree_snapshot(f.home.path("Library/Application Support"));
+    std::vector<CleanItem> items = {
+        f.item("~/" + own + "/scan-results/big.json", 2),
+        f.item("~/" + own + "/scan-results", 2),
+        f.item("~/own-alias/prefs.json", 2),
+        f.item("~/" + own, 4),
+        f.item("~/Library/Application Support", 4),
+        f.item("~/Library", 4),
+    };
+    run_clean_job(f.ctx, f.job(items, mode));
+    EXPECT_TRUE(f.trash->moved().empty());
+    auto after = test::tree_snapshot(f.home.path("Library/Application Support"));
+    // The job's own history entry and log lines are written there.
+    for (const char* written : {"/clean-history.json", "/logs"})
+      std::erase_if(after,
+                    [&](const auto& kv) { return kv.first.find(written) != std::string::npos; });
+    EXPECT_EQ(after, before);
+    auto reasons = failure_reasons();
+    ASSERT_EQ(reasons.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      EXPECT_EQ(reasons[i], items[i].path + ": 路径已被排除规则保护");
+  }
+}
+
 // The exclusions are tested on the item's path as it is then; if a folder on the way
 // becomes a link to an excluded folder before the canonical path is taken, the object
 // pinned for removal is the excluded one and must be refused.
