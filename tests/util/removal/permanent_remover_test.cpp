@@ -10,6 +10,7 @@
 
 #include "support/temp_home.hpp"
 #include "support/tree_snapshot.hpp"
+#include "support/unprivileged.hpp"
 #include "util/removal/canonical_path.hpp"
 
 namespace pt {
@@ -186,6 +187,29 @@ TEST(PermanentRemover, ReportsTheSystemErrorWhenAFolderCannotBeEmptied) {
   ::chmod(f.home.path("d/tree/a").c_str(), 0700);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Permission denied (os error 13)");
+}
+
+// The same refusal as a user who is refused permission (the tests may run as root):
+// the tree belongs to that user, one folder in it may not be written.
+TEST(PermanentRemover, AnUnwritableFolderStopsTheRemovalWithTheSystemError) {
+  Fixture f;
+  const std::string tree = f.home.path("d/tree");
+  if (::geteuid() == 0) {
+    for (const char* p : {"d/tree", "d/tree/a", "d/tree/a/b.txt", "d/tree/c.txt", "d/tree/inner",
+                          "d/tree/a/file-link"})
+      ASSERT_EQ(::lchown(f.home.path(p).c_str(), 65534, 65534), 0) << p;
+  }
+  ASSERT_EQ(::chmod(f.home.path("d/tree/a").c_str(), 0500), 0);
+  test::open_up_to_root(tree);
+  auto target = f.check(tree);
+  auto answer = test::run_unprivileged([&] {
+    auto r = remove_permanently(target);
+    return r ? std::string("removed") : r.error().text;
+  });
+  ::chmod(f.home.path("d/tree/a").c_str(), 0700);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "Permission denied (os error 13)");
+  EXPECT_TRUE(fs::exists(f.home.path("d/tree/a/b.txt")));
 }
 
 }  // namespace
