@@ -26,5 +26,8 @@ function(embed_directory out_cpp function_name dir)
   if(NOT old STREQUAL content)
     file(WRITE "${out_cpp}" "${content}")
   endif()
-  set_source_files_properties("${out_cpp}" PROPERTIES OBJECT_DEPENDS "${files}")
+  # The labels of the top-level assembly are local to their object file; link-time
+  # optimisation could place them apart from the table that reads them.
+  set_source_files_properties("${out_cpp}" PROPERTIES OBJECT_DEPENDS "${files}"
+                                                      COMPILE_OPTIONS "-fno-lto")
 endfunction()
