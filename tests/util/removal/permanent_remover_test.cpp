@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "support/temp_home.hpp"
 #include "support/tree_snapshot.hpp"
@@ -210,6 +215,66 @@ TEST(PermanentRemover, AnUnwritableFolderStopsTheRemovalWithTheSystemError) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, "Permission denied (os error 13)");
   EXPECT_TRUE(fs::exists(f.home.path("d/tree/a/b.txt")));
+}
+
+// Runs `body` in a child with a mount namespace of its own, so the test can mount
+// without touching the system's mounts; none when mounting is not permitted here.
+std::optional<std::string> in_own_mount_namespace(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+      ::_exit(2);
+    std::string out = body();
+    if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+// A bind mount of a folder elsewhere in the home and a tmpfs inside the tree are other
+// mounts: their contents stay, and the tree's own folder then cannot go ("Directory not
+// empty"). A mount point as the item itself is refused outright.
+TEST(PermanentRemover, NeverCrossesIntoAnotherMount) {
+  Fixture f;
+  f.home.write("important/keep.txt", "keep");
+  f.home.mkdir("d/tree/bind");
+  f.home.mkdir("d/tree/tmp");
+  f.home.mkdir("d/mp");
+  auto answer = in_own_mount_namespace([&]() -> std::string {
+    auto mount_at = [&](const char* source, const char* type, const std::string& at) {
+      return ::mount(source, f.home.path(at).c_str(), type, type ? 0 : MS_BIND, nullptr) == 0;
+    };
+    std::string important = f.home.path("important");
+    if (!mount_at(important.c_str(), nullptr, "d/tree/bind") ||
+        !mount_at("tmpfs", "tmpfs", "d/tree/tmp") || !mount_at(important.c_str(), nullptr, "d/mp"))
+      return "cannot mount";
+    Fixture::write(f.home.path("d/tree/tmp/t.txt"), "t");
+    std::string out;
+    for (const char* item : {"d/tree", "d/mp"}) {
+      auto r = remove_permanently(f.check(f.home.path(item)));
+      out += std::string(item) + ": " + (r ? "removed" : r.error().text) + "\n";
+    }
+    for (const char* kept : {"important/keep.txt", "d/tree/tmp/t.txt", "d/tree/c.txt"})
+      out += std::string(kept) + (fs::exists(f.home.path(kept)) ? " kept" : " gone") + "\n";
+    return out;
+  });
+  if (!answer || *answer == "cannot mount") GTEST_SKIP() << "mounting is not permitted here";
+  EXPECT_EQ(*answer,
+            "d/tree: Directory not empty (os error 39)\n"
+            "d/mp: Invalid cross-device link (os error 18)\n"
+            "important/keep.txt kept\nd/tree/tmp/t.txt kept\nd/tree/c.txt gone\n");
+  EXPECT_TRUE(fs::exists(f.home.path("important/keep.txt")));
 }
 
 }  // namespace
