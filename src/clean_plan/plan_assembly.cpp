@@ -10,6 +10,7 @@
 #include "util/removal/canonical_path.hpp"
 #include "util/removal/file_identity.hpp"
 #include "util/saturating.hpp"
+#include "util/text.hpp"
 
 namespace pt {
 namespace {
@@ -57,6 +58,9 @@ void add_item_to_group(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item)
   if (item.size_bytes == 0) return;
   // The program's own files (preferences, history, logs) are never offered.
   if (auto own = app_data_dir(); own && path_equal_or_under(acting_path(item), *own)) return;
+  // Ids hash the path's text form. A name that is not valid UTF-8 shares that text with
+  // its look-alikes, so a rebuilt plan could give its id to a sibling never shown.
+  if (!is_valid_utf8(item.real_path)) return;
   if (!draft.seen_paths.insert(item.path).second) return;
   if (is_protected_by_rules(acting_path(item), prefs)) {
     item.is_protected = true;

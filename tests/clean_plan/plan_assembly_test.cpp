@@ -8,6 +8,7 @@
 
 #include "lib/prefs.hpp"
 #include "support/temp_home.hpp"
+#include "util/text.hpp"
 
 namespace pt {
 namespace {
@@ -75,6 +76,27 @@ TEST(DeepCleanPlanAssembly, ContainersAreDropped) {
   EXPECT_EQ(paths_of(plan), std::vector<std::string>{home.path("Library/Caches/Google/Chrome")});
   ASSERT_EQ(plan.groups.size(), 1u);
   EXPECT_EQ(plan.groups[0].id, "browsers");
+}
+
+TEST(DeepCleanPlanAssembly, NamesThatAreNotUtf8AreNeverPlanned) {
+  // Two such names share one text form and therefore one id.
+  test::TempHome home;
+  std::string a = home.write("Library/Caches/bad\xff", "x");
+  std::string b = home.write("Library/Caches/bad\xfe", "x");
+  PlanDraft draft;
+  Prefs prefs = default_prefs();
+  DeepCleanItem first = item(a, "app-cache", "app-cache-discovery", 10, true);
+  first.path = lossy_utf8(a);
+  DeepCleanItem second = item(b, "app-cache", "app-cache-discovery", 10, true);
+  second.path = lossy_utf8(b);
+  ASSERT_EQ(deep_clean_item_id(first.path), deep_clean_item_id(second.path));
+  add_item_to_group(draft, prefs, first);
+  add_item_to_group(draft, prefs, second);
+  add_item_to_group(
+      draft, prefs,
+      item(home.write("Library/Caches/good", "x"), "app-cache", "app-cache-discovery", 10, true));
+  auto plan = finish_deep_clean_plan(draft.groups, "t");
+  EXPECT_EQ(paths_of(plan), std::vector<std::string>{home.path("Library/Caches/good")});
 }
 
 TEST(DeepCleanPlanAssembly, UserLogsAreDroppedOnlyWhenSomethingSelectedIsInside) {
