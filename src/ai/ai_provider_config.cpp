@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "util/record_reader.hpp"
+#include "util/record_fields.hpp"
 
 namespace pt {
 namespace {
@@ -69,15 +69,7 @@ Result<AiProviderConfig> read_ai_provider_config(const Json& value) {
 }
 
 Result<std::vector<AiProviderConfig>> read_ai_provider_configs(const Json& value) {
-  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<AiProviderConfig> out;
-  out.reserve(value.size());
-  for (const auto& element : value) {
-    auto provider = read_ai_provider_config(element);
-    if (!provider) return fail(provider.error());
-    out.push_back(std::move(*provider));
-  }
-  return out;
+  return read_list(value, read_ai_provider_config);
 }
 
 Json ai_provider_config_to_json(const AiProviderConfig& p) {
@@ -91,9 +83,7 @@ Json ai_provider_config_to_json(const AiProviderConfig& p) {
 }
 
 Json ai_provider_configs_to_json(const std::vector<AiProviderConfig>& providers) {
-  Json out = Json::array();
-  for (const auto& p : providers) out.push_back(ai_provider_config_to_json(p));
-  return out;
+  return list_to_json(providers, ai_provider_config_to_json);
 }
 
 }  // namespace pt

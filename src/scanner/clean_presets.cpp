@@ -37,14 +37,7 @@ Safety preset_safety(const CleanPreset& preset) {
 Result<std::vector<CleanPreset>> parse_clean_presets(std::string_view text) {
   auto parsed = parse_json_text(text);
   if (!parsed) return fail(parsed.error());
-  if (!parsed->is_array()) return fail(invalid_type(*parsed, "a sequence"));
-  std::vector<CleanPreset> out;
-  for (const auto& row : *parsed) {
-    auto preset = read_preset(row);
-    if (!preset) return fail(preset.error());
-    out.push_back(std::move(*preset));
-  }
-  return out;
+  return read_list(*parsed, read_preset);
 }
 
 const std::vector<CleanPreset>& clean_presets() {

@@ -69,17 +69,6 @@ Result<CleanupRule> read_rule(const Json& value) {
   return r;
 }
 
-Result<std::vector<CleanupRule>> read_rules(const Json& value) {
-  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<CleanupRule> out;
-  for (const auto& e : value) {
-    auto rule = read_rule(e);
-    if (!rule) return fail(rule.error());
-    out.push_back(std::move(*rule));
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string_view match_type_text(MatchType value) {
@@ -112,7 +101,7 @@ Result<RuleSet> parse_rule_set(std::string_view text) {
   if (!(st = read_required(in, "id", set.id, read_string)) ||
       !(st = read_required(in, "title", set.title, read_string)) ||
       !(st = read_required(in, "version", set.version, read_string)) ||
-      !(st = read_required(in, "rules", set.rules, read_rules)))
+      !(st = read_required(in, "rules", set.rules, list_of(read_rule))))
     return fail(st.error());
   return set;
 }

@@ -22,9 +22,7 @@ Json last_scan_summary_to_json(const LastScanSummary& summary) {
   out["scannedAt"] = summary.scanned_at;
   out["durationMs"] = summary.duration_ms;
   out["totalCleanable"] = summary.total_cleanable;
-  Json list = Json::array();
-  for (const auto& c : summary.category_summaries) list.push_back(category_summary_to_json(c));
-  out["categorySummaries"] = std::move(list);
+  out["categorySummaries"] = list_to_json(summary.category_summaries, category_summary_to_json);
   serialize_permission_diagnostics(out, summary.permission_diagnostics);
   return out;
 }
@@ -58,21 +56,12 @@ Result<LastScanSummary> read_last_scan_summary_value(const Json& value) {
   if (in.error()) return fail(*in.error());
   LastScanSummary s;
   Status st;
-  auto read_summaries = [](const Json& v) -> Result<std::vector<CategorySummary>> {
-    if (!v.is_array()) return fail(invalid_type(v, "a sequence"));
-    std::vector<CategorySummary> out;
-    for (const auto& e : v) {
-      auto c = read_category_summary(e);
-      if (!c) return fail(c.error());
-      out.push_back(std::move(*c));
-    }
-    return out;
-  };
   if (!(st = read_required(in, "scanId", s.scan_id, read_string)) ||
       !(st = read_required(in, "scannedAt", s.scanned_at, read_string)) ||
       !(st = read_required(in, "durationMs", s.duration_ms, read_u64)) ||
       !(st = read_required(in, "totalCleanable", s.total_cleanable, read_u64)) ||
-      !(st = read_required(in, "categorySummaries", s.category_summaries, read_summaries)) ||
+      !(st = read_required(in, "categorySummaries", s.category_summaries,
+                           list_of(read_category_summary))) ||
       !(st = read_required(in, "permissionDiagnostics", s.permission_diagnostics,
                            read_permission_diagnostics)))
     return fail(st.error());

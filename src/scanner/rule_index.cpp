@@ -20,17 +20,6 @@ Result<RuleSetRef> read_ref(const Json& value) {
   return ref;
 }
 
-Result<std::vector<RuleSetRef>> read_refs(const Json& value) {
-  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<RuleSetRef> out;
-  for (const auto& e : value) {
-    auto ref = read_ref(e);
-    if (!ref) return fail(ref.error());
-    out.push_back(std::move(*ref));
-  }
-  return out;
-}
-
 bool blank(const std::string& text) {
   return trim_white_space(text).empty();
 }
@@ -45,7 +34,7 @@ Result<RuleIndex> parse_rule_index(std::string_view text) {
   RuleIndex index;
   Status st;
   if (!(st = read_required(in, "version", index.version, read_string)) ||
-      !(st = read_required(in, "rulesets", index.rulesets, read_refs)))
+      !(st = read_required(in, "rulesets", index.rulesets, list_of(read_ref))))
     return fail(st.error());
   return index;
 }

@@ -16,9 +16,7 @@ Json category_to_json(const Category& category) {
   out["count"] = category.count;
   write_safety_field(out, category.safety);
   out["aiSummary"] = category.ai_summary;
-  Json items = Json::array();
-  for (const auto& item : category.items) items.push_back(clean_item_to_json(item));
-  out["items"] = std::move(items);
+  out["items"] = list_to_json(category.items, clean_item_to_json);
   return out;
 }
 
@@ -40,9 +38,7 @@ Json scan_result_to_json(const ScanResult& result) {
   out["scannedAt"] = result.scanned_at;
   out["durationMs"] = result.duration_ms;
   out["totalCleanable"] = result.total_cleanable;
-  Json categories = Json::array();
-  for (const auto& category : result.categories) categories.push_back(category_to_json(category));
-  out["categories"] = std::move(categories);
+  out["categories"] = list_to_json(result.categories, category_to_json);
   out["aiSummary"] = result.ai_summary;
   serialize_permission_diagnostics(out, result.permission_diagnostics);
   return out;
@@ -55,23 +51,6 @@ std::string serialize_scan_result(const ScanResult& result) {
 std::string write_scan_result_json(const ScanResult& result) {
   return to_pretty(scan_result_to_json(result));
 }
-
-namespace {
-
-template <class T, class Read>
-Result<std::vector<T>> read_list(const Json& value, Read read) {
-  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<T> out;
-  out.reserve(value.size());
-  for (const auto& element : value) {
-    auto x = read(element);
-    if (!x) return fail(x.error());
-    out.push_back(std::move(*x));
-  }
-  return out;
-}
-
-}  // namespace
 
 Result<Category> read_category(const Json& value) {
   ObjectReader in(value, "struct Category");
@@ -88,8 +67,7 @@ Result<Category> read_category(const Json& value) {
       !(st = read_required(in, "count", c.count, read_u64)) ||
       !(st = read_required(in, "safety", c.safety, read_safety)) ||
       !(st = read_required(in, "aiSummary", c.ai_summary, read_string)) ||
-      !(st = read_required(in, "items", c.items,
-                           [](const Json& v) { return read_list<CleanItem>(v, read_clean_item); })))
+      !(st = read_required(in, "items", c.items, list_of(read_clean_item))))
     return fail(st.error());
   return c;
 }
@@ -115,8 +93,7 @@ Result<ScanResult> read_scan_result_value(const Json& value) {
       !(st = read_required(in, "scannedAt", r.scanned_at, read_string)) ||
       !(st = read_required(in, "durationMs", r.duration_ms, read_u64)) ||
       !(st = read_required(in, "totalCleanable", r.total_cleanable, read_u64)) ||
-      !(st = read_required(in, "categories", r.categories,
-                           [](const Json& v) { return read_list<Category>(v, read_category); })) ||
+      !(st = read_required(in, "categories", r.categories, list_of(read_category))) ||
       !(st = read_required(in, "aiSummary", r.ai_summary, read_string)) ||
       !(st = read_required(in, "permissionDiagnostics", r.permission_diagnostics,
                            read_permission_diagnostics)))

@@ -1,5 +1,7 @@
 #include "scanner/stored_scan_results.hpp"
 
+#include <type_traits>
+
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
@@ -9,19 +11,19 @@
 namespace pt {
 namespace {
 
-// Missing, unreadable or not UTF-8 all read as absent.
-std::optional<std::string> read_utf8_file(const std::string& path) {
+// The record in a file, read by `read` (text -> Result<T>); missing, unreadable, not
+// UTF-8 or not a valid record all read as absent.
+template <class Read, class T = typename std::invoke_result_t<Read&, std::string_view>::value_type>
+std::optional<T> load_record_file(const std::string& path, Read read) {
   auto bytes = read_file(path);
   if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
-  return std::move(*bytes);
+  auto record = read(*bytes);
+  if (!record) return std::nullopt;
+  return std::move(*record);
 }
 
 std::optional<ScanResult> load_scan_result_file(const std::string& path) {
-  auto text = read_utf8_file(path);
-  if (!text) return std::nullopt;
-  auto result = read_scan_result(*text);
-  if (!result) return std::nullopt;
-  return std::move(*result);
+  return load_record_file(path, read_scan_result);
 }
 
 }  // namespace
@@ -82,11 +84,7 @@ Status write_last_scan_summary(const LastScanSummary& summary) {
 std::optional<LastScanSummary> load_last_scan_summary() {
   auto path = app_data_file(kLastScanSummaryFile);
   if (!path) return std::nullopt;
-  auto text = read_utf8_file(*path);
-  if (!text) return std::nullopt;
-  auto summary = read_last_scan_summary(*text);
-  if (!summary) return std::nullopt;
-  return std::move(*summary);
+  return load_record_file(*path, read_last_scan_summary);
 }
 
 void write_finished_scan_files(const ScanResult& result) {

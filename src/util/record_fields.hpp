@@ -1,9 +1,11 @@
 #pragma once
 // Member-by-member reading and writing of typed records: required members, optional
-// members (missing or null -> absent) and optional values written as null.
+// members (missing or null -> absent), lists of records, and optional values written
+// as null.
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "util/record_reader.hpp"
 
@@ -50,9 +52,23 @@ Status read_or_default(const ObjectReader& object, const std::string& key, T& ou
   return {};
 }
 
+// `read_list` as a member reader: read_required(in, "items", c.items, list_of(read_item)).
+template <class Read>
+auto list_of(Read read) {
+  return [read](const Json& value) { return read_list(value, read); };
+}
+
 template <class T>
 Json optional_to_json(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
+}
+
+// Each item through `write` (a function T -> Json), in order.
+template <class T, class Write>
+Json list_to_json(const std::vector<T>& items, Write write) {
+  Json out = Json::array();
+  for (const auto& item : items) out.push_back(write(item));
+  return out;
 }
 
 }  // namespace pt

@@ -74,15 +74,7 @@ Result<std::uint64_t> read_u64(const Json& v) {
 }
 
 Result<std::vector<std::string>> read_string_list(const Json& v) {
-  if (!v.is_array()) return fail(invalid_type(v, "a sequence"));
-  std::vector<std::string> out;
-  out.reserve(v.size());
-  for (const auto& e : v) {
-    auto s = read_string(e);
-    if (!s) return fail(s.error());
-    out.push_back(std::move(*s));
-  }
-  return out;
+  return read_list(v, read_string);
 }
 
 ObjectReader::ObjectReader(const Json& value, std::string expected) : value_(value) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "util/json.hpp"
@@ -25,6 +27,21 @@ Result<std::int64_t> read_integer(const Json& value, std::int64_t min, std::uint
                                   const std::string& type_name);
 Result<std::uint64_t> read_u64(const Json& value);
 Result<std::vector<std::string>> read_string_list(const Json& value);
+
+// A sequence whose every element `read` (a function Json -> Result<T>) accepts; the
+// first refusal is the error.
+template <class Read, class T = typename std::invoke_result_t<Read&, const Json&>::value_type>
+Result<std::vector<T>> read_list(const Json& value, Read read) {
+  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
+  std::vector<T> out;
+  out.reserve(value.size());
+  for (const auto& element : value) {
+    auto x = read(element);
+    if (!x) return fail(x.error());
+    out.push_back(std::move(*x));
+  }
+  return out;
+}
 
 // Reads members of one object. Unknown members are skipped unless `deny_unknown`.
 class ObjectReader {

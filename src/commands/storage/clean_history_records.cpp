@@ -4,28 +4,6 @@
 #include "util/record_fields.hpp"
 
 namespace pt {
-namespace {
-
-template <class T, class Read>
-Result<std::vector<T>> read_list(const Json& value, Read read) {
-  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<T> out;
-  out.reserve(value.size());
-  for (const auto& element : value) {
-    auto r = read(element);
-    if (!r) return fail(r.error());
-    out.push_back(std::move(*r));
-  }
-  return out;
-}
-
-template <class T, class Read>
-auto list_reader(Read read) {
-  return [read](const Json& v) { return read_list<T>(v, read); };
-}
-
-}  // namespace
-
 Json clean_history_item_to_json(const CleanHistoryItem& item) {
   Json out = Json::object();
   out["itemId"] = item.item_id;
@@ -57,20 +35,14 @@ Json clean_history_entry_to_json(const CleanHistoryEntry& entry) {
   out["itemCount"] = entry.item_count;
   out["succeededCount"] = entry.succeeded_count;
   out["failedCount"] = entry.failed_count;
-  Json items = Json::array();
-  for (const auto& item : entry.items) items.push_back(clean_history_item_to_json(item));
-  out["items"] = std::move(items);
+  out["items"] = list_to_json(entry.items, clean_history_item_to_json);
   write_clean_failures(out, "failures", entry.failures);
-  Json rules = Json::array();
-  for (const auto& rule : entry.rules) rules.push_back(clean_history_rule_ref_to_json(rule));
-  out["rules"] = std::move(rules);
+  out["rules"] = list_to_json(entry.rules, clean_history_rule_ref_to_json);
   return out;
 }
 
 Json clean_history_to_json(const std::vector<CleanHistoryEntry>& entries) {
-  Json out = Json::array();
-  for (const auto& entry : entries) out.push_back(clean_history_entry_to_json(entry));
-  return out;
+  return list_to_json(entries, clean_history_entry_to_json);
 }
 
 Result<CleanHistoryItem> read_clean_history_item(const Json& value) {
@@ -124,12 +96,9 @@ Result<CleanHistoryEntry> read_clean_history_entry(const Json& value) {
       !(st = read_required(in, "itemCount", e.item_count, read_u64)) ||
       !(st = read_required(in, "succeededCount", e.succeeded_count, read_u64)) ||
       !(st = read_required(in, "failedCount", e.failed_count, read_u64)) ||
-      !(st = read_or_default(in, "items", e.items, {},
-                             list_reader<CleanHistoryItem>(read_clean_history_item))) ||
-      !(st = read_or_default(in, "failures", e.failures, {},
-                             list_reader<CleanFailure>(read_clean_failure))) ||
-      !(st = read_or_default(in, "rules", e.rules, {},
-                             list_reader<CleanHistoryRuleRef>(read_clean_history_rule_ref))))
+      !(st = read_or_default(in, "items", e.items, {}, list_of(read_clean_history_item))) ||
+      !(st = read_or_default(in, "failures", e.failures, {}, list_of(read_clean_failure))) ||
+      !(st = read_or_default(in, "rules", e.rules, {}, list_of(read_clean_history_rule_ref))))
     return fail(st.error());
   return e;
 }
@@ -137,7 +106,7 @@ Result<CleanHistoryEntry> read_clean_history_entry(const Json& value) {
 Result<std::vector<CleanHistoryEntry>> read_clean_history(std::string_view text) {
   auto json = parse_json_text(text);
   if (!json) return fail(json.error());
-  return read_list<CleanHistoryEntry>(*json, read_clean_history_entry);
+  return read_list(*json, read_clean_history_entry);
 }
 
 }  // namespace pt
