@@ -38,7 +38,6 @@ Result<Json> cmd_list_installed_apps(AppContext&, ArgReader& args) { return not_
 Result<Json> cmd_plan_uninstall_app(AppContext&, ArgReader& args) { return not_yet(args, {"appPath"}); }
 Result<Json> cmd_execute_uninstall_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_analyze_scan_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_get_ai_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"scanId"}); }
 Result<Json> cmd_analyze_clean_item_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
 Result<Json> cmd_get_ai_item_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"scanId", "itemId"}); }
 Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
