@@ -12,12 +12,6 @@ const std::vector<std::string> kResultKeys = {
     "reasoning", "targetFreedBytes",   "requiresUserReview", "items"};
 const std::vector<std::string> kItemKeys = {"itemId", "label", "size", "safety", "reason"};
 
-Json string_list(const std::vector<std::string>& texts) {
-  Json out = Json::array();
-  for (const auto& t : texts) out.push_back(t);
-  return out;
-}
-
 Json item_to_json(const AiRecommendationItem& item) {
   Json out = Json::object();
   out["itemId"] = item.item_id;
@@ -44,32 +38,18 @@ Result<AiRecommendationItem> read_item(const Json& value) {
   return item;
 }
 
-Result<std::vector<AiRecommendationItem>> read_items(const Json& value) {
-  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<AiRecommendationItem> out;
-  out.reserve(value.size());
-  for (const auto& element : value) {
-    auto item = read_item(element);
-    if (!item) return fail(item.error());
-    out.push_back(std::move(*item));
-  }
-  return out;
-}
-
 }  // namespace
 
 Json ai_analysis_result_to_json(const AiAnalysisResult& result) {
   Json out = Json::object();
   out["summary"] = result.summary;
-  out["recommendedItemIds"] = string_list(result.recommended_item_ids);
-  out["excludedItemIds"] = string_list(result.excluded_item_ids);
-  out["riskWarnings"] = string_list(result.risk_warnings);
-  out["reasoning"] = string_list(result.reasoning);
+  out["recommendedItemIds"] = result.recommended_item_ids;
+  out["excludedItemIds"] = result.excluded_item_ids;
+  out["riskWarnings"] = result.risk_warnings;
+  out["reasoning"] = result.reasoning;
   out["targetFreedBytes"] = result.target_freed_bytes;
   out["requiresUserReview"] = result.requires_user_review;
-  Json items = Json::array();
-  for (const auto& item : result.items) items.push_back(item_to_json(item));
-  out["items"] = std::move(items);
+  out["items"] = list_to_json(result.items, item_to_json);
   return out;
 }
 
@@ -95,7 +75,7 @@ Result<AiAnalysisResult> read_ai_analysis_result_value(const Json& value) {
       !(st = read_required(in, "reasoning", r.reasoning, read_string_list)) ||
       !(st = read_required(in, "targetFreedBytes", r.target_freed_bytes, read_u64)) ||
       !(st = read_required(in, "requiresUserReview", r.requires_user_review, read_bool)) ||
-      !(st = read_required(in, "items", r.items, read_items)))
+      !(st = read_required(in, "items", r.items, list_of(read_item))))
     return fail(st.error());
   return r;
 }
