@@ -11,6 +11,8 @@ bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+}  // namespace
+
 std::string replace_spaces(std::string_view text, std::string_view with) {
   std::string out;
   for (char c : text) {
@@ -22,8 +24,6 @@ std::string replace_spaces(std::string_view text, std::string_view with) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string app_base_name(std::string_view display_name) {
   std::string base = trim_white_space(display_name);

@@ -9,6 +9,9 @@
 
 namespace pt {
 
+// Every ASCII space replaced by `with` (which may be empty).
+std::string replace_spaces(std::string_view text, std::string_view with);
+
 // Trimmed of white space, then every trailing ".app" removed (case-sensitive); nothing
 // is trimmed after that.
 std::string app_base_name(std::string_view display_name);

@@ -18,18 +18,6 @@ constexpr std::array<std::string_view, 19> kGenericNames = {
     "store",    "photos",   "finder",   "safari",   "system",   "preview", "weather",
     "calendar", "contacts", "messages", "podcasts", "reminders"};
 
-std::string without_spaces(std::string_view text, std::string_view with) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ') {
-      out += with;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string lower_name(const std::string& name) {
   return is_valid_utf8(name) ? unicode_lower(name) : std::string();
 }
@@ -50,9 +38,9 @@ bool is_generic_app_name(std::string_view display_name) {
 std::vector<std::string> app_name_tokens(std::string_view display_name,
                                          const std::optional<std::string>& product) {
   std::string base = app_base_name(display_name);
-  std::vector<std::string> tokens = {unicode_lower(base), unicode_lower(without_spaces(base, "")),
-                                     unicode_lower(without_spaces(base, "-")),
-                                     unicode_lower(without_spaces(base, "_"))};
+  std::vector<std::string> tokens = {unicode_lower(base), unicode_lower(replace_spaces(base, "")),
+                                     unicode_lower(replace_spaces(base, "-")),
+                                     unicode_lower(replace_spaces(base, "_"))};
   if (product && !product->empty()) tokens.push_back(unicode_lower(*product));
   std::sort(tokens.begin(), tokens.end());
   tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
