@@ -2,6 +2,7 @@
 
 #include "lib/exclusions.hpp"
 #include "lib/prefs.hpp"
+#include "scanner/clean_item_builder.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "util/saturating.hpp"
 
@@ -15,16 +16,7 @@ std::uint64_t apply_scan_exclusions(ScanResult& result, const Prefs& prefs) {
     std::erase_if(category.items, [&](const CleanItem& item) {
       return is_item_excluded(item.path, item.app, prefs);
     });
-    std::uint64_t total = 0;
-    std::uint64_t selected = 0;
-    for (const auto& item : category.items) {
-      total = saturating_add(total, item.size);
-      if (item.selected) selected = saturating_add(selected, item.size);
-    }
-    category.count = category.items.size();
-    category.total_size = total;
-    category.size = total;
-    category.selected_size = selected;
+    recompute_category_totals(category);
   }
   std::erase_if(categories, [](const Category& c) { return c.count == 0; });
   std::uint64_t cleanable = 0;
