@@ -47,6 +47,38 @@ unsigned char root_listed_type(const WalkFacts& facts) {
   return static_cast<unsigned char>(IFTODT(facts.mode));
 }
 
+WalkItem walk_entry_item(const std::string& path, std::size_t root_index, std::size_t depth,
+                         const WalkFacts& facts, unsigned char listed_type, const EntryView& view) {
+  WalkItem item;
+  item.path = &path;
+  item.root_index = root_index;
+  item.depth = depth;
+  item.facts = facts;
+  item.listed_type = listed_type;
+  item.will_descend = view.is_dir && view.plan.kind == DirPlanKind::kDescend;
+  return item;
+}
+
+WalkItem walk_root_item(const std::string& root, std::size_t root_index, const RootView& view) {
+  return walk_entry_item(root, root_index, 0, view.facts, root_listed_type(view.facts), view.view);
+}
+
+WalkItem walk_error_item(const std::string& path, std::size_t root_index, std::size_t depth,
+                         int error) {
+  WalkItem item;
+  item.path = &path;
+  item.root_index = root_index;
+  item.depth = depth;
+  item.error = error;
+  return item;
+}
+
+WalkFlow walk_flow_of(WalkAction action) {
+  if (action == WalkAction::kStop) return WalkFlow::kStop;
+  if (action == WalkAction::kEndRoot) return WalkFlow::kEndRoot;
+  return WalkFlow::kGoOn;
+}
+
 bool WalkItem::listed_file() const {
   if (listed_type != DT_UNKNOWN) return listed_type == DT_REG;
   return facts.is_file();
@@ -70,72 +102,47 @@ class InlineMeasure final : public WalkMeasure {
   std::uint64_t cap_;
 };
 
-// Result of a subtree: how the walk goes on after it.
-enum class Flow { kGoOn, kEndRoot, kStop };
-
-Flow flow_of(WalkAction a) {
-  if (a == WalkAction::kStop) return Flow::kStop;
-  if (a == WalkAction::kEndRoot) return Flow::kEndRoot;
-  return Flow::kGoOn;
-}
-
 struct SequentialWalk {
   const WalkSpec& spec;
   const WalkVisitor& visit;
   std::size_t root_index = 0;
 
-  Flow error_item(const std::string& dir, std::size_t depth, int error) {
-    WalkItem item;
-    item.path = &dir;
-    item.root_index = root_index;
-    item.depth = depth;
-    item.error = error;
-    return flow_of(visit(item));
+  WalkFlow error_item(const std::string& dir, std::size_t depth, int error) {
+    return walk_flow_of(visit(walk_error_item(dir, root_index, depth, error)));
   }
 
   // Lists `dir` (depth `depth`) and visits its contents.
-  Flow descend(const std::string& dir, std::size_t depth, bool is_root, const WalkFacts* expect) {
+  WalkFlow descend(const std::string& dir, std::size_t depth, bool is_root,
+                   const WalkFacts* expect) {
     DirListing listing = list_directory(dir, is_root, expect);
     if (listing.open_error) return error_item(dir, depth + 1, listing.open_error);
     for (const ListedEntry& e : listing.entries) {
       std::string path = walk_child_path(dir, e.name);
       EntryView v = view_entry(spec, path, e.name, listed_as_directory(e), e.facts, false);
       InlineMeasure measure(path, v.plan.cap);
-      WalkItem item;
-      item.path = &path;
-      item.root_index = root_index;
-      item.depth = depth + 1;
-      item.facts = e.facts;
-      item.listed_type = e.d_type;
-      item.will_descend = v.is_dir && v.plan.kind == DirPlanKind::kDescend;
+      WalkItem item = walk_entry_item(path, root_index, depth + 1, e.facts, e.d_type, v);
       if (v.is_dir && v.plan.kind == DirPlanKind::kMeasure) item.measurer = &measure;
       WalkAction a = visit(item);
-      if (a == WalkAction::kStop) return Flow::kStop;
-      if (a == WalkAction::kEndRoot) return Flow::kEndRoot;
+      if (a == WalkAction::kStop) return WalkFlow::kStop;
+      if (a == WalkAction::kEndRoot) return WalkFlow::kEndRoot;
       if (a == WalkAction::kContinue && item.will_descend) {
-        Flow f = descend(path, depth + 1, false, &e.facts);
-        if (f != Flow::kGoOn) return f;
+        WalkFlow f = descend(path, depth + 1, false, &e.facts);
+        if (f != WalkFlow::kGoOn) return f;
       }
     }
     if (listing.read_error) return error_item(dir, depth + 1, listing.read_error);
-    return Flow::kGoOn;
+    return WalkFlow::kGoOn;
   }
 
-  Flow root(const std::string& root) {
+  WalkFlow root(const std::string& root) {
     RootView rv = view_root(spec, root);
     if (!rv.facts.ok()) return error_item(root, 0, rv.facts.error);
     InlineMeasure measure(root, rv.view.plan.cap);
-    WalkItem item;
-    item.path = &root;
-    item.root_index = root_index;
-    item.depth = 0;
-    item.facts = rv.facts;
-    item.listed_type = root_listed_type(rv.facts);
-    item.will_descend = rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kDescend;
+    WalkItem item = walk_root_item(root, root_index, rv);
     if (rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kMeasure) item.measurer = &measure;
     WalkAction a = visit(item);
-    if (a == WalkAction::kStop) return Flow::kStop;
-    if (a != WalkAction::kContinue || !item.will_descend) return Flow::kGoOn;
+    if (a == WalkAction::kStop) return WalkFlow::kStop;
+    if (a != WalkAction::kContinue || !item.will_descend) return WalkFlow::kGoOn;
     return descend(root, 0, true, nullptr);
   }
 };
@@ -146,7 +153,7 @@ void walk_tree_sequential(const WalkSpec& spec, const WalkVisitor& visit) {
   SequentialWalk w{spec, visit};
   for (std::size_t i = 0; i < spec.roots.size(); ++i) {
     w.root_index = i;
-    if (w.root(spec.roots[i]) == Flow::kStop) return;
+    if (w.root(spec.roots[i]) == WalkFlow::kStop) return;
   }
 }
 

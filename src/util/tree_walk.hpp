@@ -100,6 +100,17 @@ struct RootView {
 };
 RootView view_root(const WalkSpec& spec, const std::string& root);
 unsigned char root_listed_type(const WalkFacts& facts);
+// The item the visitor sees for an entry at `depth` (a root is depth 0); the walk adds
+// the measurer, since each walk sizes directories in its own way.
+WalkItem walk_entry_item(const std::string& path, std::size_t root_index, std::size_t depth,
+                         const WalkFacts& facts, unsigned char listed_type, const EntryView& view);
+WalkItem walk_root_item(const std::string& root, std::size_t root_index, const RootView& view);
+// The item for a directory that could not be listed, or a root that could not be read.
+WalkItem walk_error_item(const std::string& path, std::size_t root_index, std::size_t depth,
+                         int error);
+// How a walk goes on after a visit or a subtree.
+enum class WalkFlow { kGoOn, kEndRoot, kStop };
+WalkFlow walk_flow_of(WalkAction action);
 
 // Threads the scan uses for its walks: the machine's cores, at most 16.
 unsigned default_walk_threads();

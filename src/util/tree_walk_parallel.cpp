@@ -93,13 +93,11 @@ class ParallelWalk {
     for (unsigned t = 0; t < threads_; ++t) workers.emplace_back([this] { work(); });
     for (std::size_t i = 0; i < spec_.roots.size(); ++i) {
       root_index_ = i;
-      if (walk_root(spec_.roots[i], views[i], roots[i]) == Flow::kStop) break;
+      if (walk_root(spec_.roots[i], views[i], roots[i]) == WalkFlow::kStop) break;
     }
   }
 
  private:
-  enum class Flow { kGoOn, kEndRoot, kStop };
-
   class NodeMeasure final : public WalkMeasure {
    public:
     NodeMeasure(ParallelWalk& walk, const NodePtr& node) : walk_(walk), node_(node) {}
@@ -112,12 +110,6 @@ class ParallelWalk {
     ParallelWalk& walk_;
     const NodePtr& node_;
   };
-
-  static Flow flow_of(WalkAction a) {
-    if (a == WalkAction::kStop) return Flow::kStop;
-    if (a == WalkAction::kEndRoot) return Flow::kEndRoot;
-    return Flow::kGoOn;
-  }
 
   // --- workers -------------------------------------------------------------------
 
@@ -237,23 +229,13 @@ class ParallelWalk {
     }
   }
 
-  Flow error_item(const std::string& dir, std::size_t depth, int error) {
-    WalkItem item;
-    item.path = &dir;
-    item.root_index = root_index_;
-    item.depth = depth;
-    item.error = error;
-    return flow_of(visit_(item));
+  WalkFlow error_item(const std::string& dir, std::size_t depth, int error) {
+    return walk_flow_of(visit_(walk_error_item(dir, root_index_, depth, error)));
   }
 
-  Flow walk_root(const std::string& root, const RootView& rv, const NodePtr& node) {
+  WalkFlow walk_root(const std::string& root, const RootView& rv, const NodePtr& node) {
     if (!rv.facts.ok()) return error_item(root, 0, rv.facts.error);
-    WalkItem item;
-    item.path = &root;
-    item.root_index = root_index_;
-    item.facts = rv.facts;
-    item.listed_type = root_listed_type(rv.facts);
-    item.will_descend = rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kDescend;
+    WalkItem item = walk_root_item(root, root_index_, rv);
     std::optional<NodeMeasure> measure;
     if (node && node->kind == Node::Kind::kMeasure) {
       measure.emplace(*this, node);
@@ -262,10 +244,10 @@ class ParallelWalk {
     WalkAction a = visit_(item);
     if (a != WalkAction::kContinue || !item.will_descend) {
       abandon({node});
-      return a == WalkAction::kStop ? Flow::kStop : Flow::kGoOn;
+      return a == WalkAction::kStop ? WalkFlow::kStop : WalkFlow::kGoOn;
     }
-    Flow f = descend(node);
-    return f == Flow::kStop ? Flow::kStop : Flow::kGoOn;
+    WalkFlow f = descend(node);
+    return f == WalkFlow::kStop ? WalkFlow::kStop : WalkFlow::kGoOn;
   }
 
   struct Frame {
@@ -296,7 +278,7 @@ class ParallelWalk {
     n.children = {};
   }
 
-  Flow descend(const NodePtr& root) {
+  WalkFlow descend(const NodePtr& root) {
     std::vector<Frame> stack;
     stack.push_back(Frame{root, 0, 0, false});
     while (!stack.empty()) {
@@ -307,10 +289,10 @@ class ParallelWalk {
         take(stack[top].node);
         stack[top].loaded = true;
         if (n.listing.open_error) {
-          Flow f = error_item(n.path, depth + 1, n.listing.open_error);
+          WalkFlow f = error_item(n.path, depth + 1, n.listing.open_error);
           release_memory(n);
           stack.pop_back();
-          if (f != Flow::kGoOn) {
+          if (f != WalkFlow::kGoOn) {
             abandon_frames(stack);
             return f;
           }
@@ -322,13 +304,8 @@ class ParallelWalk {
         stack[top].next = j + 1;
         NodePtr child = std::move(n.children[j]);
         const EntryView& v = n.views[j];
-        WalkItem item;
-        item.path = &n.paths[j];
-        item.root_index = root_index_;
-        item.depth = depth + 1;
-        item.facts = n.listing.entries[j].facts;
-        item.listed_type = n.listing.entries[j].d_type;
-        item.will_descend = v.is_dir && v.plan.kind == DirPlanKind::kDescend;
+        WalkItem item = walk_entry_item(n.paths[j], root_index_, depth + 1,
+                                        n.listing.entries[j].facts, n.listing.entries[j].d_type, v);
         std::optional<NodeMeasure> measure;
         if (child && child->kind == Node::Kind::kMeasure) {
           measure.emplace(*this, child);
@@ -342,20 +319,20 @@ class ParallelWalk {
         if (child) abandon({std::move(child)});
         if (a == WalkAction::kStop || a == WalkAction::kEndRoot) {
           abandon_frames(stack);
-          return flow_of(a);
+          return walk_flow_of(a);
         }
         continue;
       }
-      Flow f = Flow::kGoOn;
+      WalkFlow f = WalkFlow::kGoOn;
       if (n.listing.read_error) f = error_item(n.path, depth + 1, n.listing.read_error);
       release_memory(n);
       stack.pop_back();
-      if (f != Flow::kGoOn) {
+      if (f != WalkFlow::kGoOn) {
         abandon_frames(stack);
         return f;
       }
     }
-    return Flow::kGoOn;
+    return WalkFlow::kGoOn;
   }
 
   const WalkSpec& spec_;
