@@ -1,8 +1,5 @@
 // Canned native answers for states a fixture home cannot produce.
-const GiB = 1024 ** 3;
-const MiB = 1024 ** 2;
-
-export const EVIL_NAME = '<img src=x onerror=alert(1)>';
+import { GiB, HOSTILE, MiB, lastScanOf } from './scanFixtures.js';
 
 export function cannedSnapshot({ lastScan = null } = {}) {
   return {
@@ -55,13 +52,13 @@ function category(id, label, icon, color, safety, items, count = items.length) {
 export function cannedScan() {
   const categories = [
     category('system-cache', '系统缓存', 'gear', '#00b894', 'safe', [item('system-cache', 'com.apple.bird', 3.2 * GiB)], 1234),
-    category('app-cache', '应用缓存', 'app', '#0984e3', 'safe', [item('app-cache', EVIL_NAME, 2.4 * GiB)], 318),
+    category('app-cache', '应用缓存', 'app', '#0984e3', 'safe', [item('app-cache', HOSTILE, 2.4 * GiB)], 318),
     category('large-files', '大文件', 'doc', '#e17055', 'careful', [item('large-files', 'movie.mov', 7.8 * GiB, 'careful', false)], 12),
     category('dev-data', '开发数据', 'code', '#6c5ce7', 'careful', [item('dev-data', 'DerivedData', 5.1 * GiB, 'careful')], 46),
     category('app-leftover', '已卸载残留', 'folder', '#fdcb6e', 'bogus', [item('app-leftover', 'OldApp', 640 * MiB, 'risky', false)], 9),
     category('mail', '邮件附件', 'mail', '#00cec9', 'safe', [item('mail', 'invoice.pdf', 220 * MiB)], 57),
     category('photos', 'Photos', 'photo', '#fd79a8', 'safe', [item('photos', 'x.jpg', 1 * GiB)]),
-    category('x-custom', EVIL_NAME, 'folder', 'red;background:url(//x)', 'safe', [item('x-custom', EVIL_NAME, 10 * MiB)]),
+    category('x-custom', HOSTILE, 'folder', 'red;background:url(//x)', 'safe', [item('x-custom', HOSTILE, 10 * MiB)]),
   ];
   const result = {
     scanId: 'scan-0001',
@@ -72,13 +69,5 @@ export function cannedScan() {
     aiSummary: '',
     permissionDiagnostics: { skippedCount: 0, skippedPaths: [], fullDiskAccess: 'granted' },
   };
-  const lastScan = {
-    scanId: result.scanId,
-    scannedAt: result.scannedAt,
-    durationMs: result.durationMs,
-    totalCleanable: result.totalCleanable,
-    categorySummaries: [],
-    permissionDiagnostics: result.permissionDiagnostics,
-  };
-  return { result, lastScan };
+  return { result, lastScan: lastScanOf(result) };
 }

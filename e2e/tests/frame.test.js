@@ -1,7 +1,8 @@
 // The page frame in headless Chromium against pellacor-tarnel-serve with a fixture home.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { EVIL_NAME, cannedScan, cannedSnapshot } from '../lib/fixtures.js';
+import { cannedScan, cannedSnapshot } from '../lib/fixtures.js';
+import { HOSTILE } from '../lib/scanFixtures.js';
 import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 
 let server;
@@ -11,7 +12,7 @@ let snapshotCanned = {};
 
 before(async () => {
   server = await startServer();
-  writeFixtureFile(server.home, `Downloads/${EVIL_NAME}`, 4096);
+  writeFixtureFile(server.home, `Downloads/${HOSTILE}`, 4096);
   const answer = await server.invoke('get_app_snapshot');
   if (answer.ok) {
     snapshot = answer.value;
@@ -216,7 +217,7 @@ describe('untrusted text', () => {
       const { page } = b;
       const tile = page.locator('[data-category="x-custom"]');
       await tile.waitFor();
-      assert.ok((await tile.textContent()).includes(EVIL_NAME));
+      assert.ok((await tile.textContent()).includes(HOSTILE));
       // The "photos" category is never shown; tiles keep the scan's order.
       assert.deepEqual(await page.locator('[data-category]').evaluateAll((els) => els.map((e) => e.dataset.category)), [
         'system-cache',
@@ -231,8 +232,8 @@ describe('untrusted text', () => {
       assert.ok((await page.locator('[data-category="app-leftover"]').textContent()).includes('Use caution'));
       assert.ok((await page.locator('[data-category="system-cache"]').textContent()).includes('1,234 items'));
       await tile.click();
-      assert.equal(await page.getByTestId('toolbar-title').textContent(), EVIL_NAME);
-      assert.equal(await page.title(), `Pellacor Tarnel — ${EVIL_NAME}`);
+      assert.equal(await page.getByTestId('toolbar-title').textContent(), HOSTILE);
+      assert.equal(await page.title(), `Pellacor Tarnel — ${HOSTILE}`);
       assert.equal(await page.locator('img').count(), 0);
       await page.waitForTimeout(300);
       assert.deepEqual(b.dialogs, []);
@@ -244,8 +245,8 @@ describe('untrusted text', () => {
 
   it('shows a hostile file name found by a real scan literally', async () => {
     const fixture = makeFixtureHome();
-    writeSparseFile(fixture.home, `Downloads/${EVIL_NAME}`, 1200 * 1024 * 1024);
-    writeFixtureFile(fixture.home, `Library/Caches/${EVIL_NAME}/blob`, 64 * 1024);
+    writeSparseFile(fixture.home, `Downloads/${HOSTILE}`, 1200 * 1024 * 1024);
+    writeFixtureFile(fixture.home, `Library/Caches/${HOSTILE}/blob`, 64 * 1024);
     const own = await startServer(fixture);
     const b = await openBrowser({ canned: {} });
     try {
@@ -256,11 +257,11 @@ describe('untrusted text', () => {
       await page.locator('main[data-view="results"]').waitFor({ timeout: 60000 });
       // Expand the large-files block of the results: its rows name the items.
       await page.locator('main').getByText('Large Files', { exact: true }).first().click();
-      await page.locator('main').getByText(EVIL_NAME, { exact: true }).first().waitFor();
+      await page.locator('main').getByText(HOSTILE, { exact: true }).first().waitFor();
       await screenshot(page, 'results-hostile-name');
       await page.locator('[data-nav="overview"]').click();
       await page.locator('[data-category="large-files"]').click();
-      await page.getByText(EVIL_NAME, { exact: true }).first().waitFor();
+      await page.getByText(HOSTILE, { exact: true }).first().waitFor();
       assert.equal(await page.getByTestId('toolbar-title').textContent(), 'Large Files');
       assert.equal(await page.locator('img[src="x"]').count(), 0);
       await page.waitForTimeout(300);

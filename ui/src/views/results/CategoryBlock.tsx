@@ -10,6 +10,7 @@ import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
 import { blockFigures } from './resultFigures';
+import { ItemNameLines } from './ItemNameLines';
 
 export function CategoryBlock({
   category,
@@ -134,7 +135,6 @@ function ItemRow({
   onOpenMeta(): void;
   onAskAi(): void;
 }) {
-  const { t } = useI18n();
   const selectable = isSelectable(item);
   const hasId = typeof item.id === 'string' && item.id !== '';
   return (
@@ -147,22 +147,7 @@ function ItemRow({
       <TriStateCheck state={selected ? 'checked' : 'unchecked'} onClick={onToggle} disabled={!selectable} label={item.name} />
       <Icon name="folder" size={16} color="#8e9aaf" />
       <div className="min-w-0 flex-1">
-        <div className="flex min-w-0 items-center gap-1.5">
-          <span className="truncate text-[13px] font-medium">{item.name}</span>
-          {item.stale === true && (
-            <span className="flex-none rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] px-1.5 py-px text-[10.5px] font-semibold text-danger">
-              {t('categoryDetail.longUnused')}
-            </span>
-          )}
-          {typeof item.copies === 'number' && item.copies !== 0 && (
-            <span className="flex-none rounded-full bg-[#6c5ce71f] px-1.5 py-px text-[10.5px] font-semibold text-[#6c5ce7]">
-              {t('categoryDetail.copies', { count: item.copies })}
-            </span>
-          )}
-        </div>
-        <div className="num truncate text-[11px] text-ink-3" title={item.path}>
-          {item.path}
-        </div>
+        <ItemNameLines item={item} />
       </div>
       <span className="num w-[76px] flex-none text-right text-[11.5px] text-ink-3">{age}</span>
       <Button variant="ghost" size="xs" onClick={onOpenMeta} data-action="meta">

@@ -11,6 +11,7 @@ import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
 import { safetyLook } from '@/views/OverviewView';
+import { ItemNameLines } from './ItemNameLines';
 
 const GRID = '24px 18px minmax(0,1fr) 100px 80px 80px';
 
@@ -164,22 +165,7 @@ function DetailRow({
       <TriStateCheck state={selected ? 'checked' : 'unchecked'} onClick={onToggle} disabled={!selectable} label={item.name} />
       {item.app ? <Icon name="app" size={17} color={color} /> : <Icon name="folder" size={17} color="#8e9aaf" />}
       <div className="min-w-0">
-        <div className="flex min-w-0 items-center gap-1.5">
-          <span className="truncate text-[13px] font-medium">{item.name}</span>
-          {item.stale === true && (
-            <span className="flex-none rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] px-1.5 py-px text-[10.5px] font-semibold text-danger">
-              {t('categoryDetail.longUnused')}
-            </span>
-          )}
-          {typeof item.copies === 'number' && item.copies !== 0 && (
-            <span className="flex-none rounded-full bg-[#6c5ce71f] px-1.5 py-px text-[10.5px] font-semibold text-[#6c5ce7]">
-              {t('categoryDetail.copies', { count: item.copies })}
-            </span>
-          )}
-        </div>
-        <div className="num truncate text-[11px] text-ink-3" title={item.path}>
-          {item.path}
-        </div>
+        <ItemNameLines item={item} />
       </div>
       <span className="truncate text-[12px] text-ink-2">{typeText}</span>
       <span className="num text-right text-[12px] text-ink-2">{age}</span>

@@ -1,0 +1,28 @@
+// An item's name with its long-unused and copies badges, and its path below: the
+// middle of an item row in the results list and in the category table alike.
+import type { CleanItem } from '@/lib/types';
+import { useI18n } from '@/i18n/I18nProvider';
+
+export function ItemNameLines({ item }: { item: CleanItem }) {
+  const { t } = useI18n();
+  return (
+    <>
+      <div className="flex min-w-0 items-center gap-1.5">
+        <span className="truncate text-[13px] font-medium">{item.name}</span>
+        {item.stale === true && (
+          <span className="flex-none rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] px-1.5 py-px text-[10.5px] font-semibold text-danger">
+            {t('categoryDetail.longUnused')}
+          </span>
+        )}
+        {typeof item.copies === 'number' && item.copies !== 0 && (
+          <span className="flex-none rounded-full bg-[#6c5ce71f] px-1.5 py-px text-[10.5px] font-semibold text-[#6c5ce7]">
+            {t('categoryDetail.copies', { count: item.copies })}
+          </span>
+        )}
+      </div>
+      <div className="num truncate text-[11px] text-ink-3" title={item.path}>
+        {item.path}
+      </div>
+    </>
+  );
+}
