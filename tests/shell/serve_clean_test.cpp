@@ -33,6 +33,31 @@ CleanItem stored_item(const test::TempHome& home, const std::string& category,
   return item;
 }
 
+// Starts clean_items on `ids` into the Trash and collects that job's clean-progress
+// events up to the final one.
+void clean_into_trash(test::ServeProcess& serve, test::ServeEventStream& events, const Json& ids,
+                      std::string& job_id, std::vector<Json>& progress) {
+  Json started = serve.invoke("clean_items", {{"request", {{"itemIds", ids}, {"mode", "trash"}}}});
+  ASSERT_EQ(started["ok"], true) << started;
+  job_id = started["value"]["jobId"];
+  while (progress.empty() || progress.back()["phase"] != "完成") {
+    auto event = events.wait_for("clean-progress");
+    ASSERT_TRUE(event) << "no final clean-progress event";
+    if (event->payload["jobId"] == job_id) progress.push_back(event->payload);
+  }
+}
+
+// get_clean_history once it holds an entry (appended right after the final event).
+Json written_history(test::ServeProcess& serve) {
+  Json history;
+  for (int i = 0; i < 500; ++i) {
+    history = serve.invoke("get_clean_history");
+    if (history["ok"] == true && !history["value"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return history;
+}
+
 TEST(ServeClean, CleansAStoredScanIntoTheTrashAndRecordsIt) {
   test::TempHome home;
   home.write("Library/Caches/Foo/a.bin", "0123456789");
@@ -59,16 +84,9 @@ TEST(ServeClean, CleansAStoredScanIntoTheTrashAndRecordsIt) {
   ASSERT_EQ(loaded["ok"], true) << loaded;
 
   Json ids = {large.items[0].id, caches.items[1].id, caches.items[0].id};
-  Json started = serve.invoke("clean_items", {{"request", {{"itemIds", ids}, {"mode", "trash"}}}});
-  ASSERT_EQ(started["ok"], true) << started;
-  std::string job_id = started["value"]["jobId"];
-
+  std::string job_id;
   std::vector<Json> progress;
-  while (progress.empty() || progress.back()["phase"] != "完成") {
-    auto event = events->wait_for("clean-progress");
-    ASSERT_TRUE(event) << "no final clean-progress event";
-    if (event->payload["jobId"] == job_id) progress.push_back(event->payload);
-  }
+  ASSERT_NO_FATAL_FAILURE(clean_into_trash(serve, *events, ids, job_id, progress));
   ASSERT_EQ(progress.size(), 4u);
   EXPECT_EQ(progress[0]["currentPath"], "~/Library/Caches/Foo");  // stored order, not request
   EXPECT_EQ(progress[1]["currentPath"], "~/Library/Caches/Missing");
@@ -87,12 +105,7 @@ TEST(ServeClean, CleansAStoredScanIntoTheTrashAndRecordsIt) {
   EXPECT_FALSE(fs::exists(home.path("Library/Caches/Foo")));
 
   // The history entry is appended right after the final event.
-  Json history;
-  for (int i = 0; i < 500; ++i) {
-    history = serve.invoke("get_clean_history");
-    if (history["ok"] == true && !history["value"].empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  Json history = written_history(serve);
   ASSERT_EQ(history["value"].size(), 1u) << history;
   const Json& entry = history["value"][0];
   EXPECT_EQ(entry["id"], job_id);
@@ -139,15 +152,9 @@ TEST(ServeClean, CleansWhatARealScanFound) {
         ids.push_back(item["id"]);
   ASSERT_EQ(ids.size(), 2u) << finished->payload;
 
-  Json started = serve.invoke("clean_items", {{"request", {{"itemIds", ids}, {"mode", "trash"}}}});
-  ASSERT_EQ(started["ok"], true) << started;
-  std::string job_id = started["value"]["jobId"];
+  std::string job_id;
   std::vector<Json> progress;
-  while (progress.empty() || progress.back()["phase"] != "完成") {
-    auto event = events->wait_for("clean-progress");
-    ASSERT_TRUE(event) << "no final clean-progress event";
-    if (event->payload["jobId"] == job_id) progress.push_back(event->payload);
-  }
+  ASSERT_NO_FATAL_FAILURE(clean_into_trash(serve, *events, ids, job_id, progress));
   ASSERT_EQ(progress.size(), 3u);
   EXPECT_EQ(progress[2]["cleanedBytes"], 5700);
   EXPECT_EQ(progress[2]["failedCount"], 0);
@@ -159,12 +166,7 @@ TEST(ServeClean, CleansWhatARealScanFound) {
   ASSERT_TRUE(info);
   EXPECT_NE(info->find("Path=" + home.path("Library/Caches/com.example.tool")), std::string::npos);
 
-  Json history;
-  for (int i = 0; i < 500; ++i) {
-    history = serve.invoke("get_clean_history");
-    if (history["ok"] == true && !history["value"].empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  Json history = written_history(serve);
   ASSERT_EQ(history["value"].size(), 1u) << history;
   EXPECT_EQ(history["value"][0]["kind"], "clean");
   EXPECT_EQ(history["value"][0]["freedBytes"], 5700);
