@@ -88,7 +88,8 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   return value;
 }
 
-bool ends_in_number(std::string_view host) {
+// The host's dot-separated parts; one empty part after a final dot is dropped.
+std::vector<std::string_view> host_labels(std::string_view host) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= host.size(); ++i) {
@@ -98,6 +99,11 @@ bool ends_in_number(std::string_view host) {
     }
   }
   if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  return parts;
+}
+
+bool ends_in_number(std::string_view host) {
+  std::vector<std::string_view> parts = host_labels(host);
   std::string_view last = parts.back();
   if (!last.empty()) {
     bool all_digits = true;
@@ -109,15 +115,7 @@ bool ends_in_number(std::string_view host) {
 }
 
 Result<std::string> parse_ipv4(std::string_view host) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= host.size(); ++i) {
-    if (i == host.size() || host[i] == '.') {
-      parts.push_back(host.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  std::vector<std::string_view> parts = host_labels(host);
   if (parts.size() > 4) return fail("invalid URL");
   std::vector<std::uint64_t> numbers;
   for (auto p : parts) {
