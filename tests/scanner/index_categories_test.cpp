@@ -4,6 +4,7 @@
 #include "scanner/apply_cleanup_rules.hpp"
 #include "scanner/category_builders.hpp"
 #include "scanner/dev_data.hpp"
+#include "scanner/developer_folder_names.hpp"
 #include "scanner/large_files.hpp"
 #include "scanner/load_cleanup_rules.hpp"
 #include "scanner/scan_fixture.hpp"
@@ -204,12 +205,7 @@ TEST_F(IndexCategories, CacheFolderOfTheHomeIsScannedEvenWhenHidden) {
 }
 
 TEST(DevDirDescription, EveryDeveloperNameHasAReason) {
-  for (const char* n :
-       {".m2",          "Pods",          ".tox",         "venv",        ".yarn",
-        ".next",        ".nuxt",         ".vite",        ".venv",       ".turbo",
-        "target",       ".build",        ".gradle",      ".dart_tool",  ".pnpm-store",
-        ".svelte-kit",  "__pycache__",   ".mypy_cache",  ".ruff_cache", "DerivedData",
-        "node_modules", ".parcel-cache", ".pytest_cache"})
+  for (const char* n : test::kDeveloperFolderNames)
     EXPECT_TRUE(dev_dir_description(n).has_value()) << n;
   EXPECT_FALSE(dev_dir_description("Node_Modules").has_value());
   EXPECT_EQ(dev_dir_description(".gradle"), "构建工具缓存，清理前建议确认项目状态。");

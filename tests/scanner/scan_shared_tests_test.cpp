@@ -6,6 +6,7 @@
 
 #include "scanner/app_name_keys.hpp"
 #include "scanner/days_since.hpp"
+#include "scanner/developer_folder_names.hpp"
 #include "scanner/file_kind_label.hpp"
 #include "scanner/scan_exclusions.hpp"
 #include "scanner/scan_name_tests.hpp"
@@ -98,13 +99,7 @@ TEST(ScanSharedTests, NameAndPathTests) {
 
   EXPECT_TRUE(is_dev_dir_name("node_modules"));
   EXPECT_FALSE(is_dev_dir_name("NODE_MODULES"));
-  for (const char* n :
-       {".m2",          "Pods",          ".tox",         "venv",        ".yarn",
-        ".next",        ".nuxt",         ".vite",        ".venv",       ".turbo",
-        "target",       ".build",        ".gradle",      ".dart_tool",  ".pnpm-store",
-        ".svelte-kit",  "__pycache__",   ".mypy_cache",  ".ruff_cache", "DerivedData",
-        "node_modules", ".parcel-cache", ".pytest_cache"})
-    EXPECT_TRUE(is_dev_dir_name(n)) << n;
+  for (const char* n : test::kDeveloperFolderNames) EXPECT_TRUE(is_dev_dir_name(n)) << n;
   EXPECT_FALSE(is_dev_dir_name("tox"));
 
   struct Case {
