@@ -31,9 +31,7 @@ inline void write_full_disk_access_state(Json& object, FullDiskAccessState state
 }
 
 inline Result<FullDiskAccessState> read_full_disk_access_state(const Json& value) {
-  auto index = read_variant(value, {"granted", "missing", "unknown"});
-  if (!index) return fail(index.error());
-  return static_cast<FullDiskAccessState>(*index);
+  return read_enum<FullDiskAccessState>(value, {"granted", "missing", "unknown"});
 }
 
 }  // namespace pt

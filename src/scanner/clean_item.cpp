@@ -20,9 +20,7 @@ std::string_view file_kind_text(FileKind kind) {
 }
 
 Result<FileKind> read_file_kind(const Json& value) {
-  auto index = read_variant(value, {"file", "directory", "symlink", "other"});
-  if (!index) return fail(index.error());
-  return static_cast<FileKind>(*index);
+  return read_enum<FileKind>(value, {"file", "directory", "symlink", "other"});
 }
 
 Json item_meta_to_json(const CleanItemMeta& meta) {

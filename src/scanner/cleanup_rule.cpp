@@ -16,10 +16,8 @@ constexpr std::string_view kInternalRisks[] = {"L1", "L2", "L3", "L4", "L5"};
 
 template <class E, std::size_t N>
 auto enum_reader(const std::string_view (&names)[N]) {
-  return [&names](const Json& value) -> Result<E> {
-    auto index = read_variant(value, std::span<const std::string_view>(names));
-    if (!index) return fail(index.error());
-    return static_cast<E>(*index);
+  return [&names](const Json& value) {
+    return read_enum<E>(value, std::span<const std::string_view>(names));
   };
 }
 

@@ -21,9 +21,7 @@ Json safety_to_json(Safety safety) {
 }
 
 Result<Safety> read_safety(const Json& value) {
-  auto index = read_variant(value, {"safe", "careful", "risky"});
-  if (!index) return fail(index.error());
-  return static_cast<Safety>(*index);
+  return read_enum<Safety>(value, {"safe", "careful", "risky"});
 }
 
 void write_safety_field(Json& object, Safety safety) {

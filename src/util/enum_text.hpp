@@ -31,4 +31,17 @@ inline Result<std::size_t> read_variant(const Json& value,
   return read_variant(value, std::span<const std::string_view>(names.begin(), names.size()));
 }
 
+// The enumerator `value` names, where names[i] is the text of the enumerator of value i.
+template <class E>
+Result<E> read_enum(const Json& value, std::span<const std::string_view> names) {
+  auto index = read_variant(value, names);
+  if (!index) return fail(index.error());
+  return static_cast<E>(*index);
+}
+
+template <class E>
+Result<E> read_enum(const Json& value, std::initializer_list<std::string_view> names) {
+  return read_enum<E>(value, std::span<const std::string_view>(names.begin(), names.size()));
+}
+
 }  // namespace pt
