@@ -35,9 +35,7 @@ Safety preset_safety(const CleanPreset& preset) {
 }
 
 Result<std::vector<CleanPreset>> parse_clean_presets(std::string_view text) {
-  auto parsed = parse_json_text(text);
-  if (!parsed) return fail(parsed.error());
-  return read_list(*parsed, read_preset);
+  return read_json_text(text, list_of(read_preset));
 }
 
 const std::vector<CleanPreset>& clean_presets() {

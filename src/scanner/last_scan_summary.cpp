@@ -69,9 +69,7 @@ Result<LastScanSummary> read_last_scan_summary_value(const Json& value) {
 }
 
 Result<LastScanSummary> read_last_scan_summary(std::string_view text) {
-  auto parsed = parse_json_text(text);
-  if (!parsed) return fail(parsed.error());
-  return read_last_scan_summary_value(*parsed);
+  return read_json_text(text, read_last_scan_summary_value);
 }
 
 }  // namespace pt

@@ -102,9 +102,7 @@ Result<ScanResult> read_scan_result_value(const Json& value) {
 }
 
 Result<ScanResult> read_scan_result(std::string_view text) {
-  auto parsed = parse_json_text(text);
-  if (!parsed) return fail(parsed.error());
-  return read_scan_result_value(*parsed);
+  return read_json_text(text, read_scan_result_value);
 }
 
 }  // namespace pt

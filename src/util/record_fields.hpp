@@ -1,9 +1,11 @@
 #pragma once
 // Member-by-member reading and writing of typed records: required members, optional
-// members (missing or null -> absent), lists of records, and optional values written
-// as null.
+// members (missing or null -> absent), lists of records, records from JSON text, and
+// optional values written as null.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,14 @@ Status read_or_default(const ObjectReader& object, const std::string& key, T& ou
 template <class Read>
 auto list_of(Read read) {
   return [read](const Json& value) { return read_list(value, read); };
+}
+
+// A record from JSON text: strict parse, then `read` (Json -> Result<T>).
+template <class Read>
+auto read_json_text(std::string_view text, Read read) -> std::invoke_result_t<Read&, const Json&> {
+  auto parsed = parse_json_text(text);
+  if (!parsed) return fail(parsed.error());
+  return read(*parsed);
 }
 
 template <class T>

@@ -104,9 +104,7 @@ Result<CleanHistoryEntry> read_clean_history_entry(const Json& value) {
 }
 
 Result<std::vector<CleanHistoryEntry>> read_clean_history(std::string_view text) {
-  auto json = parse_json_text(text);
-  if (!json) return fail(json.error());
-  return read_list(*json, read_clean_history_entry);
+  return read_json_text(text, list_of(read_clean_history_entry));
 }
 
 }  // namespace pt
