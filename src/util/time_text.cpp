@@ -8,7 +8,7 @@ namespace {
 
 std::string fraction_text(long long nanos) {
   if (nanos == 0) return {};
-  char buf[16];
+  char buf[32];
   if (nanos % 1000000 == 0) {
     std::snprintf(buf, sizeof buf, ".%03lld", nanos / 1000000);
   } else if (nanos % 1000 == 0) {
@@ -50,7 +50,7 @@ std::string rfc3339_utc_millis_z(SystemTime t) {
   gmtime_r(&secs, &tm);
   char buf[64];
   std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  char ms[8];
+  char ms[32];
   std::snprintf(ms, sizeof ms, ".%03lld", nanos / 1000000);
   return std::string(buf) + ms + "Z";
 }
@@ -121,7 +121,7 @@ std::string local_log_time(SystemTime t) {
   localtime_r(&secs, &tm);
   char buf[64];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  char ms[8];
+  char ms[32];
   std::snprintf(ms, sizeof ms, ".%03lld", nanos / 1000000);
   return std::string(buf) + ms;
 }
