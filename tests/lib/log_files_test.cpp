@@ -153,12 +153,17 @@ TEST(LogBackend, ConcurrentWritersLoseNothing) {
 
 TEST(LogBackend, SwallowsErrors) {
   TempHome home;
-  // Without a writable folder nothing throws and nothing is reported.
-  home.write("Library/Application Support/com.varlo.pellacor/logs", "");
+  // A file where the logs folder belongs: the line cannot be written anywhere. The
+  // caller goes on as if it had been, nothing is echoed and the file stays as it was.
+  const std::string logs = home.write("Library/Application Support/com.varlo.pellacor/logs", "");
   testing::internal::CaptureStdout();
-  log_backend("info", "t", "m");
-  testing::internal::GetCapturedStdout();
-  SUCCEED();
+  testing::internal::CaptureStderr();
+  log_backend("error", "t", "m");
+  log_backend("info", "t", "m", Json::object({{"k", 1}}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(std::filesystem::is_regular_file(logs));
+  EXPECT_EQ(std::filesystem::file_size(logs), 0u);
 }
 
 TEST(GetLogDirectory, CreatesAndAnswersTheFolder) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "support/temp_home.hpp"
+#include "support/unprivileged.hpp"
 
 namespace pt {
 namespace {
@@ -54,6 +55,20 @@ TEST(PathSize, UnreadableFolderUsesOneUnitAndAddsNothing) {
   t.write("tree/z", std::string(3, 'z'));
   chmod(t.path("tree/locked").c_str(), 0);
   EXPECT_EQ(path_size(t.path("tree"), UINT64_MAX), 3u);
+}
+
+// The same as a user who is refused the folder (the tests may run as root).
+TEST(PathSize, UnreadableFolderUsesOneUnitAndAddsNothingForAnUnprivilegedUser) {
+  TempHome t;
+  t.write("tree/locked/big", std::string(1000, 'x'));
+  t.write("tree/z", std::string(3, 'z'));
+  test::open_up_to_root(t.path("tree/locked"));
+  ASSERT_EQ(chmod(t.path("tree/locked").c_str(), 0), 0);
+  auto size =
+      test::run_unprivileged([&] { return std::to_string(path_size(t.path("tree"), UINT64_MAX)); });
+  chmod(t.path("tree/locked").c_str(), 0700);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, "3");
 }
 
 TEST(ExpandTilde, Forms) {

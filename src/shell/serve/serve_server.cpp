@@ -13,40 +13,11 @@
 #include "shell/event_hub.hpp"
 #include "shell/fallback_page.hpp"
 #include "shell/mime_types.hpp"
+#include "shell/request_gate.hpp"
 #include "shell/serial_executor.hpp"
 
 namespace pt {
 namespace {
-
-// Compares without an early exit, so the answer time says nothing about the token.
-bool same_secret(const std::string& a, const std::string& b) {
-  unsigned char diff = a.size() == b.size() ? 0 : 1;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
-  return diff == 0;
-}
-
-struct RequestGate {
-  int port = 0;
-  std::string token;
-
-  // Only this server's own page may use it: the right Host, no foreign Origin, and
-  // for /api/ the bearer token. Answers the refusal status, or 0.
-  int check(const httplib::Request& req) const {
-    const std::string own_ip = "127.0.0.1:" + std::to_string(port);
-    const std::string own_name = "localhost:" + std::to_string(port);
-    const std::string host = req.get_header_value("Host");
-    if (host != own_ip && host != own_name) return 403;
-    if (req.has_header("Origin")) {
-      const std::string origin = req.get_header_value("Origin");
-      if (origin != "http://" + own_ip && origin != "http://" + own_name) return 403;
-    }
-    if (req.path.rfind("/api/", 0) == 0 &&
-        !same_secret(req.get_header_value("Authorization"), "Bearer " + token))
-      return 401;
-    return 0;
-  }
-};
 
 std::string answer_body(const Result<Json>& outcome) {
   Json body = Json::object();
@@ -77,7 +48,10 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   gate.token = options.token;
 
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    int status = gate.check(req);
+    std::optional<std::string> origin;
+    if (req.has_header("Origin")) origin = req.get_header_value("Origin");
+    int status = gate.check(GateRequest{req.get_header_value("Host"), origin, req.path,
+                                        req.get_header_value("Authorization")});
     if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
     res.status = status;
     res.set_content(status == 401 ? "unauthorized" : "forbidden", "text/plain");

@@ -1,0 +1,43 @@
+#include "shell/serial_executor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace pt {
+namespace {
+
+// Tasks posted from many threads run one at a time, each poster's in its order, and
+// the executor's end runs what was already posted. A throwing task stops nothing.
+TEST(SerialExecutor, RunsTasksOneAtATimeInPostingOrder) {
+  std::atomic<int> running{0};
+  std::atomic<bool> overlapped{false};
+  std::vector<std::pair<int, int>> seen;  // touched only on the executor's thread
+  {
+    SerialExecutor executor;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+      posters.emplace_back([&, t] {
+        for (int i = 0; i < 200; ++i) {
+          executor.post([&, t, i] {
+            if (running.fetch_add(1) != 0) overlapped = true;
+            seen.emplace_back(t, i);
+            running.fetch_sub(1);
+          });
+          if (i % 50 == 0) executor.post([] { throw std::runtime_error("escaped"); });
+        }
+      });
+    for (auto& p : posters) p.join();
+  }
+  EXPECT_FALSE(overlapped);
+  ASSERT_EQ(seen.size(), 800u);
+  std::map<int, int> next;
+  for (auto [t, i] : seen) EXPECT_EQ(i, next[t]++) << "poster " << t;
+}
+
+}  // namespace
+}  // namespace pt
