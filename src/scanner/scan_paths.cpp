@@ -64,6 +64,14 @@ void expand_pattern(const std::string& joined, std::vector<std::string>& out) {
     if (path_exists(p)) out.push_back(std::move(p));
 }
 
+void expand_one_pattern(const std::string& pattern, std::vector<std::string>& out) {
+  if (!has_glob_chars(pattern)) {
+    if (path_exists(pattern)) out.push_back(pattern);
+  } else {
+    expand_pattern(pattern, out);
+  }
+}
+
 }  // namespace
 
 bool path_order_less(std::string_view a, std::string_view b) {
@@ -117,14 +125,14 @@ std::vector<std::string> expand_home_patterns(const std::vector<std::string>& pa
   std::vector<std::string> out;
   auto home = home_dir();
   if (!home) return out;
-  for (const auto& pattern : patterns) {
-    std::string joined = path_join(*home, pattern);
-    if (!has_glob_chars(joined)) {
-      if (path_exists(joined)) out.push_back(std::move(joined));
-    } else {
-      expand_pattern(joined, out);
-    }
-  }
+  for (const auto& pattern : patterns) expand_one_pattern(path_join(*home, pattern), out);
+  sort_paths(out);
+  return out;
+}
+
+std::vector<std::string> expand_path_pattern(const std::string& pattern) {
+  std::vector<std::string> out;
+  expand_one_pattern(pattern, out);
   sort_paths(out);
   return out;
 }

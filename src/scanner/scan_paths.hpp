@@ -26,5 +26,7 @@ std::vector<std::string> existing_expanded_paths(const std::vector<std::string>&
 // component (case-sensitive, dot names included, an invalid pattern gives nothing).
 // Existing paths only (following links), sorted in path order, without repeats.
 std::vector<std::string> expand_home_patterns(const std::vector<std::string>& patterns);
+// One absolute pattern expanded the same way: existing paths, sorted in path order.
+std::vector<std::string> expand_path_pattern(const std::string& pattern);
 
 }  // namespace pt

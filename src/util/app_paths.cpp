@@ -19,6 +19,10 @@ namespace pt {
 std::optional<std::string> home_dir() {
   const char* env = std::getenv("HOME");
   if (env && *env) return std::string(env);
+  return account_home_dir();
+}
+
+std::optional<std::string> account_home_dir() {
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
   struct passwd pw {};

@@ -13,6 +13,8 @@ inline constexpr const char* kBundleId = "com.varlo.pellacor";
 
 // HOME when set and not empty, else the user database, else none.
 std::optional<std::string> home_dir();
+// The current user's home folder from the user database, else none.
+std::optional<std::string> account_home_dir();
 std::string expand_tilde(const std::string& text);
 std::string display_path(const std::string& path);
 bool path_exists(const std::string& path);
