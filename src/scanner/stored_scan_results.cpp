@@ -87,7 +87,13 @@ std::optional<LastScanSummary> load_last_scan_summary() {
   return load_record_file(*path, read_last_scan_summary);
 }
 
+std::mutex& stored_scan_files_mutex() {
+  static std::mutex m;
+  return m;
+}
+
 void write_finished_scan_files(const ScanResult& result) {
+  std::lock_guard lock(stored_scan_files_mutex());
   if (auto dir = app_data_dir()) {
     if (write_scan_result_file(*dir, kLastScanFile, result)) {
       if (auto name = scan_result_file_name(result.scan_id)) {

@@ -2,6 +2,7 @@
 // The three files a finished scan leaves in the application data folder:
 // last-scan.json, scan-results/{scanId}.json and last-scan-summary.json.
 // Every read failure counts as "no file"; every file is replaced whole.
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,13 @@ LastScanSummary summarize_scan_result(const ScanResult& result);
 Status write_last_scan_summary(const LastScanSummary& summary);
 std::optional<LastScanSummary> load_last_scan_summary();
 
+// Held by whoever rewrites the stored scan files, so the three files of one finished
+// scan are never interleaved with those of another or with a clean's update.
+std::mutex& stored_scan_files_mutex();
+
 // The end of a finished scan: last-scan.json, then the per-scan file (only when the
-// first write worked), then the summary. Errors are dropped.
+// first write worked), then the summary, under stored_scan_files_mutex(). Errors are
+// dropped.
 void write_finished_scan_files(const ScanResult& result);
 
 }  // namespace pt

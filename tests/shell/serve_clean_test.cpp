@@ -170,6 +170,28 @@ TEST(ServeClean, CleansWhatARealScanFound) {
   ASSERT_EQ(history["value"].size(), 1u) << history;
   EXPECT_EQ(history["value"][0]["kind"], "clean");
   EXPECT_EQ(history["value"][0]["freedBytes"], 5700);
+
+  // A reload or Refresh no longer offers what was cleaned, held or stored.
+  auto offered = [&](const Json& result) {
+    std::vector<std::string> found;
+    for (const auto& category : result["categories"])
+      for (const auto& item : category["items"])
+        for (const auto& id : ids)
+          if (item["id"] == id) found.push_back(id);
+    return found;
+  };
+  Json reloaded = serve.invoke("get_scan_results");
+  ASSERT_EQ(reloaded["ok"], true) << reloaded;
+  EXPECT_TRUE(offered(reloaded["value"]).empty()) << reloaded;
+  auto stored = load_last_scan();
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(offered(scan_result_to_json(*stored)).empty());
+  auto per_scan = load_stored_scan_result(stored->scan_id);
+  ASSERT_TRUE(per_scan);
+  EXPECT_EQ(scan_result_to_json(*per_scan), scan_result_to_json(*stored));
+  auto summary = load_last_scan_summary();
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->total_cleanable, stored->total_cleanable);
   std::string report = home.root() + "/report.txt";
   Json exported =
       serve.invoke("export_clean_history_report", {{"entryId", job_id}, {"outputPath", report}});

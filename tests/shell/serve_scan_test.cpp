@@ -198,6 +198,13 @@ TEST_F(ServeScanTest, GivenExclusionListsOverrideThePreferencesAndTwoScansRunSid
   // Stored unfiltered, answered under the preferences' exclusions.
   EXPECT_TRUE(has_big_iso(Json::parse(data_file("scan-results/" + unfiltered + ".json"))));
   EXPECT_FALSE(has_big_iso(serve->invoke("get_scan_results", {{"scanId", unfiltered}})["value"]));
+  // Finished side by side, the stored files still belong together: last-scan.json, its
+  // summary and its per-scan file are of one scan, whichever finished last.
+  Json last = Json::parse(data_file("last-scan.json"));
+  std::string last_id = last["scanId"];
+  EXPECT_TRUE(last_id == unfiltered || last_id == filtered) << last_id;
+  EXPECT_EQ(Json::parse(data_file("last-scan-summary.json"))["scanId"], last_id);
+  EXPECT_EQ(Json::parse(data_file("scan-results/" + last_id + ".json")), last);
 }
 
 TEST_F(ServeScanTest, ExportWritesTheResultAndRefusesWithTheStepsTexts) {

@@ -8,6 +8,7 @@
 #include "commands/clean/check_plan_item.hpp"
 #include "commands/clean/clean_progress.hpp"
 #include "commands/clean/empty_trash_folder.hpp"
+#include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/app_context.hpp"
 #include "util/ids.hpp"
@@ -169,6 +170,7 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   entry.items = std::move(history_items);
   entry.failures = result.failed_items;
   entry.rules = plan_rule_refs(work);
+  forget_cleaned_items(ctx, entry.items);
   (void)append_clean_history(ctx, entry);
   return result;
 }

@@ -6,6 +6,7 @@
 #include "commands/clean/clean_failure.hpp"
 #include "commands/clean/clean_progress.hpp"
 #include "commands/clean/clean_rule_refs.hpp"
+#include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/log_files.hpp"
 #include "util/app_paths.hpp"
@@ -114,6 +115,7 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     entry.items = std::move(removed);
     entry.failures = failures;
     entry.rules = clean_rule_refs(job.items);
+    forget_cleaned_items(ctx, entry.items);
     (void)append_clean_history(ctx, entry);
   }
   log_backend(failures.empty() ? "info" : "warn", kLogTarget, "Clean job finished",

@@ -1,0 +1,12 @@
+#pragma once
+// The end of every removal job: the scan results stop offering what it removed.
+#include <vector>
+
+#include "commands/storage/clean_history_records.hpp"
+#include "lib/app_context.hpp"
+
+namespace pt {
+
+void forget_cleaned_items(const AppContext& ctx, const std::vector<CleanHistoryItem>& removed);
+
+}  // namespace pt
