@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "lib/app_context.hpp"
+#include "lib/log_files.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
 #include "util/text.hpp"
@@ -34,18 +35,10 @@ void force_local_ollama(AiProviderConfig& p) {
   p.baseUrl = kLocalOllamaBaseUrl;
 }
 
-}  // namespace
-
-std::string key_service_name(const std::string& provider_id) {
-  return std::string(kBundleId) + ".ai." + provider_id;
-}
-
-std::optional<Prefs> load_prefs(KeyStore* keys) {
-  auto path = app_data_file(kPrefsFile);
-  if (!path) return std::nullopt;
-  auto [state, stored] = read_prefs_file(*path);
-  if (state != FileState::Usable) return std::nullopt;
-  Prefs prefs = merge_default_providers(std::move(*stored));
+// The stored record with the built-in providers merged in and blank keys filled from
+// the key store (when given).
+Prefs complete_prefs(Prefs stored, KeyStore* keys) {
+  Prefs prefs = merge_default_providers(std::move(stored));
   for (auto& p : prefs.aiProviders) {
     if (p.id == "ollama") {
       force_local_ollama(p);
@@ -61,6 +54,20 @@ std::optional<Prefs> load_prefs(KeyStore* keys) {
   return prefs;
 }
 
+}  // namespace
+
+std::string key_service_name(const std::string& provider_id) {
+  return std::string(kBundleId) + ".ai." + provider_id;
+}
+
+std::optional<Prefs> load_prefs(KeyStore* keys) {
+  auto path = app_data_file(kPrefsFile);
+  if (!path) return std::nullopt;
+  auto [state, stored] = read_prefs_file(*path);
+  if (state != FileState::Usable) return std::nullopt;
+  return complete_prefs(std::move(*stored), keys);
+}
+
 std::optional<Prefs> load_prefs(const AppContext& ctx) {
   return load_prefs(ctx.keys.get());
 }
@@ -68,6 +75,19 @@ std::optional<Prefs> load_prefs(const AppContext& ctx) {
 Prefs load_prefs_or_default(const AppContext& ctx) {
   auto prefs = load_prefs(ctx);
   return prefs ? std::move(*prefs) : default_prefs();
+}
+
+Result<Prefs> load_prefs_for_removal(std::string_view job) {
+  auto path = app_data_file(kPrefsFile);
+  if (!path) return default_prefs();
+  auto [state, stored] = read_prefs_file(*path);
+  if (state == FileState::Missing) return default_prefs();
+  if (state == FileState::Unusable) {
+    log_backend("error", "prefs", "Preferences file is unreadable; removal job refused",
+                Json{{"job", std::string(job)}});
+    return fail(kPrefsUnreadableForRemoval);
+  }
+  return complete_prefs(std::move(*stored), nullptr);
 }
 
 Result<Prefs> save_prefs(const Prefs& input, KeyStore* keys) {

@@ -4,6 +4,7 @@
 // key that went to the store.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lib/prefs.hpp"
 #include "platform/key_store.hpp"
@@ -23,6 +24,16 @@ std::optional<Prefs> load_prefs(KeyStore* keys);
 std::optional<Prefs> load_prefs(const AppContext& ctx);
 // load_prefs, else the built-in defaults.
 Prefs load_prefs_or_default(const AppContext& ctx);
+
+// The preferences a removal job (clean, one-click, uninstall, maintenance) runs with,
+// keys left out. While prefs.json exists but cannot be read, the job would lose the
+// user's exclusions: it is refused with kPrefsUnreadableForRemoval and an error is
+// logged, until the file is readable again or set_prefs saves a new one. `job` names
+// the job in the log line.
+inline constexpr const char* kPrefsUnreadableForRemoval =
+    "偏好设置文件 prefs.json 无法读取：为保护你的排除项，已停止所有删除操作。"
+    "请修复该文件，或在设置中重新保存后再试";
+Result<Prefs> load_prefs_for_removal(std::string_view job);
 
 // Merges, hands every non-blank key (except the "ollama" placeholder) to the key store
 // and blanks it, then writes prefs.json. A key store failure ("Keychain 写入失败: ...")

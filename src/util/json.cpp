@@ -161,6 +161,10 @@ void write_float_digits(std::string& out, double value, bool single) {
 }  // namespace
 
 std::expected<Json, JsonParseError> parse_json(std::string_view text, ParseOptions options) {
+  // The JSON lexer takes a NUL byte for the end of the input, so "{...}\0garbage" would
+  // read as valid; no valid JSON text holds one.
+  if (auto nul = text.find('\0'); nul != std::string_view::npos)
+    return std::unexpected(JsonParseError{"NUL byte at position " + std::to_string(nul), {}});
   StrictBuilder builder(options);
   bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
   if (ok) {

@@ -13,15 +13,16 @@ namespace pt {
 Result<Json> cmd_clean_items(AppContext& ctx, ArgReader& args) {
   auto request = args.required<CleanRequest>("request", read_clean_request);
   if (!request) return fail(request.error());
+  // The job needs the exclusions only: no key is read from the key store for it.
+  auto prefs = load_prefs_for_removal("clean");
+  if (!prefs) return fail(prefs.error());
 
   CleanJob job;
   job.job_id = uuid_v4();
   job.items = resolve_clean_items(*ctx.state->scan_results, request->item_ids);
   job.mode = request->mode;
   job.dry_run = request->dry_run;
-  // The job needs the exclusions only: no key is read from the key store for it.
-  auto prefs = load_prefs(static_cast<KeyStore*>(nullptr));
-  job.prefs = prefs ? std::move(*prefs) : default_prefs();
+  job.prefs = std::move(*prefs);
 
   log_backend("info", "clean", "Clean job started",
               Json{{"dryRun", job.dry_run},
