@@ -3,6 +3,18 @@
 #include "util/record_reader.hpp"
 
 namespace pt {
+namespace {
+
+// Commands whose arguments may hold an API key: a reader's reason can quote the input
+// ("last read: '...'", "invalid type: string \"...\""), so theirs is never shown.
+bool carries_secrets(std::string_view command) {
+  return command == "set_prefs" || command == "test_ai_provider" || command == "fetch_ai_models";
+}
+
+constexpr const char* kWithheldReason =
+    "the value could not be read (details withheld: it may hold a secret)";
+
+}  // namespace
 
 ArgReader::ArgReader(std::string command, Json args)
     : command_(std::move(command)), args_(std::move(args)) {
@@ -15,6 +27,10 @@ ArgReader::ArgReader(std::string command, JsonParseError payload_error)
     : command_(std::move(command)), payload_error_(std::move(payload_error)) {}
 
 std::string ArgReader::invalid(const std::string& key, const std::string& reason) const {
+  return invalid_args_text(key, carries_secrets(command_) ? kWithheldReason : reason);
+}
+
+std::string ArgReader::invalid_args_text(const std::string& key, const std::string& reason) const {
   return "invalid args `" + key + "` for command `" + command_ + "`: " + reason;
 }
 
@@ -28,7 +44,8 @@ Result<const Json*> ArgReader::lookup(const std::string& key, bool required) {
   auto it = args_.is_object() ? args_.find(key) : args_.end();
   if (!args_.is_object() || it == args_.end()) {
     if (!required) return static_cast<const Json*>(nullptr);
-    return fail(invalid(key, "command " + command_ + " missing required key " + key));
+    // Quotes nothing from the input, so every command keeps this text.
+    return fail(invalid_args_text(key, "command " + command_ + " missing required key " + key));
   }
   // A null for a required argument reaches its reader, which refuses it.
   return &*it;

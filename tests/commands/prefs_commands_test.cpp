@@ -177,20 +177,25 @@ TEST_F(PrefsCommandsTest, InvalidArgumentIsRefusedBeforeAnythingHappens) {
     const char* error;
   } cases[] = {
       {defaults_with([](Json& j) { j["keepHistoryDays"] = 70000; }),
-       "invalid args `prefs` for command `set_prefs`: invalid value: integer `70000`, expected "
-       "u16"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {defaults_with([](Json& j) { j.erase("excludedApps"); }),
-       "invalid args `prefs` for command `set_prefs`: missing field `excludedApps`"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {defaults_with([](Json& j) {
          j["aiProviders"] = Json::array({"a", "b", "c", "d"});
        }),
-       "invalid args `prefs` for command `set_prefs`: invalid type: string \"a\", expected struct "
-       "AiProviderConfig"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {defaults_with([](Json& j) {
          j["aiProviders"] = Json::array({Json::array({"a", "b", "c", "d"})});
        }),
-       "invalid args `prefs` for command `set_prefs`: invalid length 4, expected struct "
-       "AiProviderConfig with 5 elements"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
   };
   for (const auto& c : cases) {
     auto r = set(c.prefs);

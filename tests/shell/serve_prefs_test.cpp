@@ -41,20 +41,25 @@ TEST(ServePrefsTest, InvalidRecordsAreRefusedAndPrefsJsonIsKept) {
     std::string error;
   } cases[] = {
       {to_compact(Json{{"prefs", prefs_with([](Json& j) { j["keepHistoryDays"] = 70000; })}}),
-       "invalid args `prefs` for command `set_prefs`: invalid value: integer `70000`, expected "
-       "u16"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {duplicate,
-       "invalid args `prefs` for command `set_prefs`: duplicate field `keepHistoryDays`"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {to_compact(Json{{"prefs", prefs_with([](Json& j) {
                           j["aiProviders"] = Json::array({Json::array({"a", "b", "c", "d"})});
                         })}}),
-       "invalid args `prefs` for command `set_prefs`: invalid length 4, expected struct "
-       "AiProviderConfig with 5 elements"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {to_compact(Json{{"prefs", prefs_with([](Json& j) {
                           j["aiProviders"] = Json::array({"a", "b", "c", "d"});
                         })}}),
-       "invalid args `prefs` for command `set_prefs`: invalid type: string \"a\", expected struct "
-       "AiProviderConfig"},
+       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
+       "withheld: "
+       "it may hold a secret)"},
       {to_compact(Json{{"prefs", prefs_with([](Json& j) {
                           j["aiProviders"][1]["apiKey"] = "sk-no-service";
                         })}}),
