@@ -1,6 +1,7 @@
 #include "lib/log_files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/removal/unique_fd.hpp"
 #include "util/text.hpp"
 #include "util/time_text.hpp"
 
@@ -20,6 +22,21 @@ std::string pad_right(std::string text, std::size_t width) {
   std::size_t n = code_point_count(text);
   if (n < width) text.append(width - n, ' ');
   return text;
+}
+
+// The day's file, opened for appending only when the logs folder is a real folder
+// (not a link) and the file itself is a regular file reached without a link: a link
+// planted there must not carry log lines to a file elsewhere.
+Result<UniqueFd> open_day_log(const std::string& folder, const std::string& name) {
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir.valid()) return fail(os_error_text(errno));
+  UniqueFd fd(::openat(dir.get(), name.c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.valid()) return fail(os_error_text(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(os_error_text(errno));
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  return fd;
 }
 
 }  // namespace
@@ -76,13 +93,10 @@ Status write_log_line(std::string_view level, std::string_view source, std::stri
   std::fwrite(line.data(), 1, line.size(), echo);
   std::fflush(echo);
 
-  std::string file = path_join(*dir, format_local(now, "%Y-%m-%d") + ".txt");
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(os_error_text(errno));
-  ssize_t n = ::write(fd, line.data(), line.size());
-  int e = errno;
-  ::close(fd);
-  if (n < 0) return fail(os_error_text(e));
+  auto fd = open_day_log(*dir, format_local(now, "%Y-%m-%d") + ".txt");
+  if (!fd) return fail(fd.error());
+  ssize_t n = ::write(fd->get(), line.data(), line.size());
+  if (n < 0) return fail(os_error_text(errno));
   return {};
 }
 

@@ -18,7 +18,8 @@ namespace {
 // Reads at most `cap` + 1 bytes, so a file that grows while it is read is still caught.
 std::optional<std::string> read_capped(const std::string& path, std::uint64_t cap) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in place of a property list must not hold the thread.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

@@ -62,9 +62,27 @@ Status write_file_atomic(const std::string& path, const std::string& bytes) {
   return {};
 }
 
-Result<std::string> read_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<int> open_regular_for_reading(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO waits for a writer otherwise, and would hold the thread.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(os_error_text(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    return fail(os_error_text(e));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(st.st_mode) ? os_error_text(EISDIR) : std::string("not a regular file"));
+  }
+  return fd;
+}
+
+Result<std::string> read_file(const std::string& path) {
+  auto opened = open_regular_for_reading(path);
+  if (!opened) return fail(opened.error());
+  int fd = *opened;
   std::string out;
   char buf[65536];
   for (;;) {
@@ -83,8 +101,9 @@ Result<std::string> read_file(const std::string& path) {
 }
 
 Status copy_file_replacing(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(os_error_text(errno));
+  auto opened = open_regular_for_reading(from);
+  if (!opened) return fail(opened.error());
+  int in = *opened;
   struct stat src {};
   if (::fstat(in, &src) != 0) {
     int e = errno;

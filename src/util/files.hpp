@@ -11,6 +11,10 @@ Status create_dirs(const std::string& path);
 // Writes to a temporary file in the same folder, flushes and renames it into place
 // (mode 666 before the umask). Errors are "{} (os error {})" texts.
 Status write_file_atomic(const std::string& path, const std::string& bytes);
+// Opens without blocking (a FIFO never holds the caller) and reads only a regular file
+// (links followed); a folder fails with EISDIR's text, anything else with "not a regular
+// file".
+Result<int> open_regular_for_reading(const std::string& path);
 Result<std::string> read_file(const std::string& path);
 // Copies `from` over `to` (created or replaced, with the source's permission bits).
 // When both name the same file (same device and inode, e.g. through a link), nothing

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "commands/command_handlers.hpp"
+#include "commands/export/export_target.hpp"
 #include "lib/log_files.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
@@ -69,6 +70,7 @@ Result<Json> cmd_export_log_for_date(AppContext&, ArgReader& args) {
   if (output.empty()) return fail("请选择导出位置");
   if (auto made = create_dirs(path_parent(output)); !made)
     return fail("无法创建导出目录: " + made.error());
+  if (auto target = check_export_target(output, &*source); !target) return fail(target.error());
   if (auto copied = copy_file_replacing(*source, output); !copied)
     return fail("导出日志失败: " + copied.error());
   return Json(output);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/command_handlers.hpp"
+#include "commands/export/export_target.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "scanner/scan_lookup.hpp"
@@ -49,6 +50,7 @@ Result<Json> cmd_export_scan_result(AppContext& ctx, ArgReader& args) {
   if (std::string parent = path_parent(path); !parent.empty()) {
     if (auto made = create_dirs(parent); !made) return fail("创建导出目录失败: " + made.error());
   }
+  if (auto target = check_export_target(path); !target) return fail(target.error());
   if (auto written = write_file_atomic(path, write_scan_result_json(*result)); !written) {
     return fail("写入导出文件失败: " + written.error());
   }

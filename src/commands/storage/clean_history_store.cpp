@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "lib/app_context.hpp"
+#include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
@@ -119,7 +120,12 @@ Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetenti
 }
 
 Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry) {
-  return append_clean_history(entry, history_retention(ctx));
+  Status saved = append_clean_history(entry, history_retention(ctx));
+  // The job's answer is already out; the log is where a lost entry is told.
+  if (!saved)
+    log_backend("error", "clean_history", "Clean history entry could not be saved",
+                Json{{"entryId", entry.id}, {"error", saved.error()}});
+  return saved;
 }
 
 }  // namespace pt

@@ -42,6 +42,7 @@ std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention&
 // is renamed aside first ("clean-history.json.unreadable-<time>"); one that cannot be
 // read is left as it is and its error returned. Errors are the system's wording.
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);
+// The same with the retention of the preferences; a failure is also logged as an error.
 Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry);
 
 }  // namespace pt

@@ -1,0 +1,100 @@
+#include "commands/export/export_target.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "util/app_paths.hpp"
+#include "util/byte_path.hpp"
+#include "util/dir_listing.hpp"
+
+namespace pt {
+namespace {
+
+// Links followed at most this often, as the kernel does (ELOOP after 40).
+constexpr int kMaxLinkHops = 40;
+// Entries of the data folder compared by identity; it holds a few hundred files.
+constexpr std::size_t kMaxComparedEntries = 100000;
+
+std::optional<std::string> real_path(const std::string& path) {
+  char buf[PATH_MAX];
+  if (::realpath(path.c_str(), buf) == nullptr) return std::nullopt;
+  return std::string(buf);
+}
+
+// Where a write to `path` would land: its canonical form when it exists; else, for a
+// link (a dangling one creates its target), where the link points; else the canonical
+// form of the nearest existing folder above with the rest appended.
+std::optional<std::string> landing_path(const std::string& path, int hops = 0) {
+  if (hops > kMaxLinkHops || path.empty()) return std::nullopt;
+  if (auto real = real_path(path)) return real;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::vector<char> buf(PATH_MAX);
+    ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+    if (n <= 0) return std::nullopt;
+    std::string target(buf.data(), static_cast<std::size_t>(n));
+    if (target.front() != '/') target = path_join(path_parent(path), target);
+    return landing_path(target, hops + 1);
+  }
+  // A bare relative name lies in the working folder.
+  const bool bare_name = path_parent(path).empty() && !path.starts_with('/');
+  const std::string parent = bare_name ? std::string(1, '.') : path_parent(path);
+  if (parent.empty() || parent == path) return std::nullopt;
+  auto above = landing_path(parent, hops);
+  if (!above) return std::nullopt;
+  return path_join(*above, path_file_name(path));
+}
+
+bool inside_or_equal(const std::string& path, const std::string& folder) {
+  if (path == folder) return true;
+  std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  return path.starts_with(prefix);
+}
+
+// Whether (dev, ino) names an entry anywhere below `folder` (links not followed).
+bool identity_in_folder(const std::string& folder, std::uint64_t dev, std::uint64_t ino) {
+  std::vector<std::string> pending{folder};
+  std::size_t seen = 0;
+  while (!pending.empty() && seen < kMaxComparedEntries) {
+    std::string dir = std::move(pending.back());
+    pending.pop_back();
+    DirListing listing = list_directory(dir, false, nullptr);
+    for (const auto& entry : listing.entries) {
+      ++seen;
+      if (!entry.facts.ok()) continue;
+      if (entry.facts.dev == dev && entry.facts.ino == ino) return true;
+      if (entry.facts.is_dir()) pending.push_back(path_join(dir, entry.name));
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Status check_export_target(const std::string& path, const std::string* source) {
+  struct stat st {};
+  struct stat from {};
+  if (source && ::stat(path.c_str(), &st) == 0 && ::stat(source->c_str(), &from) == 0 &&
+      st.st_dev == from.st_dev && st.st_ino == from.st_ino)
+    return {};
+  auto data = app_data_dir();
+  if (!data) return {};  // no home: there is no data folder to protect
+  auto data_landing = landing_path(*data);
+  auto target = landing_path(path);
+  // A path whose landing place cannot be told is not written either.
+  if (!target) return fail(kExportIntoAppData);
+  if (inside_or_equal(*target, *data) || (data_landing && inside_or_equal(*target, *data_landing)))
+    return fail(kExportIntoAppData);
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 &&
+      identity_in_folder(data_landing ? *data_landing : *data, st.st_dev, st.st_ino))
+    return fail(kExportIntoAppData);
+  return {};
+}
+
+}  // namespace pt

@@ -1,0 +1,175 @@
+// Hostile things in place of the files the program keeps: a FIFO never holds the
+// command thread, a folder in place of the history is reported, and the day log never
+// follows a link out of the logs folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "commands/storage/clean_history_store.hpp"
+#include "lib/log_files.hpp"
+#include "lib/prefs_store.hpp"
+#include "support/fifo_release.hpp"
+#include "support/temp_home.hpp"
+#include "support/test_context.hpp"
+#include "util/files.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempHome;
+using test::TestContext;
+
+const std::string kData = "Library/Application Support/com.varlo.pellacor/";
+
+std::string today_log_name() {
+  return format_local(std::chrono::system_clock::now(), "%Y-%m-%d") + ".txt";
+}
+
+// Lines of the day logs that contain `text`.
+int log_lines_with(const std::string& text) {
+  int n = 0;
+  std::string dir = log_dir().value();
+  if (!fs::is_directory(fs::symlink_status(dir))) return 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
+  }
+  return n;
+}
+
+CleanHistoryEntry history_entry(const std::string& id) {
+  CleanHistoryEntry e;
+  e.id = id;
+  e.kind = "clean";
+  e.title = "智能清理";
+  e.completed_at = rfc3339_utc(std::chrono::system_clock::now());
+  return e;
+}
+
+TEST(StoredFiles, AFifoInPlaceOfAStoredFileNeverHoldsTheCommandThread) {
+  struct Case {
+    std::string file;
+    std::string command;
+    Json args;
+  } cases[] = {
+      {"prefs.json", "get_prefs", Json::object()},
+      {"clean-history.json", "get_clean_history", Json::object()},
+      {"last-scan.json", "get_scan_results", Json::object()},
+      {"scan-results/scan-7.json", "get_scan_results", Json{{"scanId", "scan-7"}}},
+      {"last-scan.json", "get_app_snapshot", Json::object()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " / " + c.command);
+    TempHome home;
+    TestContext t;
+    std::string fifo = home.path(kData + c.file);
+    fs::create_directories(fs::path(fifo).parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Result<Json> answer = fail("not answered");
+    EXPECT_TRUE(test::ends_within(std::chrono::seconds(5), fifo,
+                                  [&] { answer = t.call(c.command, c.args); }));
+    EXPECT_TRUE(answer) << answer.error();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
+TEST(StoredFiles, AFifoPrefsFileRefusesRemovalAndAFifoHistoryFailsTheAppend) {
+  TempHome home;
+  TestContext t;
+  std::string prefs = home.path(kData + "prefs.json");
+  std::string history = home.path(kData + "clean-history.json");
+  fs::create_directories(home.path(kData));
+  ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(history.c_str(), 0600), 0);
+
+  Result<Prefs> gate = default_prefs();
+  EXPECT_TRUE(test::ends_within(std::chrono::seconds(5), prefs,
+                                [&] { gate = load_prefs_for_removal("clean"); }));
+  ASSERT_FALSE(gate);
+  EXPECT_EQ(gate.error(), kPrefsUnreadableForRemoval);
+
+  fs::remove(prefs);
+  Status appended;
+  EXPECT_TRUE(test::ends_within(std::chrono::seconds(5), history, [&] {
+    appended = append_clean_history(t.context(), history_entry("job-fifo"));
+  }));
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(log_lines_with("Clean history entry could not be saved"), 1);
+}
+
+TEST(StoredFiles, AFolderInPlaceOfTheHistoryIsReportedAndLogged) {
+  TempHome home;
+  TestContext t;
+  std::string history = home.mkdir(kData + "clean-history.json");
+  Status appended = append_clean_history(t.context(), history_entry("job-1"));
+  ASSERT_FALSE(appended);
+  EXPECT_EQ(appended.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(log_lines_with("Clean history entry could not be saved"), 1);
+  EXPECT_EQ(log_lines_with("job-1"), 1);
+  EXPECT_TRUE(fs::is_directory(history));
+  EXPECT_TRUE(fs::is_empty(history));
+}
+
+// What an outside file looks like, to tell whether anything touched it.
+struct FileIdentity {
+  ino_t ino = 0;
+  std::string bytes;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return {st.st_ino, read_file(path).value_or("<unreadable>")};
+}
+
+TEST(DayLog, NeverAppendsThroughALink) {
+  enum class Plant { LinkedFile, LinkedFolder };
+  for (Plant plant : {Plant::LinkedFile, Plant::LinkedFolder}) {
+    SCOPED_TRACE(static_cast<int>(plant));
+    TempHome home;
+    std::string outside_dir = home.root() + "/outside";
+    fs::create_directories(outside_dir);
+    std::string victim = outside_dir + "/" + today_log_name();
+    std::ofstream(victim) << "victim\n";
+    FileIdentity before = identity_of(victim);
+    std::string logs = home.path(kData + "logs");
+    if (plant == Plant::LinkedFolder) {
+      fs::create_directories(fs::path(logs).parent_path());
+      fs::create_directory_symlink(outside_dir, logs);
+    } else {
+      fs::create_directories(logs);
+      fs::create_symlink(victim, logs + "/" + today_log_name());
+    }
+    Status written = write_log_line("info", "backend", "t", "attack line");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(identity_of(victim), before);
+    EXPECT_EQ(fs::directory_iterator(outside_dir)->path().filename(), today_log_name());
+  }
+}
+
+TEST(DayLog, AFifoDayLogNeverHoldsTheWriter) {
+  TempHome home;
+  std::string logs = home.mkdir(kData + "logs");
+  std::string fifo = logs + "/" + today_log_name();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Status written;
+  EXPECT_TRUE(test::ends_within(std::chrono::seconds(5), fifo,
+                                [&] { written = write_log_line("info", "backend", "t", "line"); }));
+  EXPECT_FALSE(written);
+}
+
+TEST(DayLog, ARealFolderStillGetsItsLines) {
+  TempHome home;
+  ASSERT_TRUE(write_log_line("info", "backend", "t", "first"));
+  ASSERT_TRUE(write_log_line("info", "backend", "t", "second"));
+  EXPECT_EQ(log_lines_with("first") + log_lines_with("second"), 2);
+}
+
+}  // namespace
+}  // namespace pt
