@@ -11,10 +11,11 @@
 //   int status = serve.stop();                               // SIGTERM; exit status
 //
 // The binary comes from the environment variable PELLACOR_SERVE_BIN (CMake sets it for
-// every test), else from the test program's own folder. The child gets the test's environment with HOME, the XDG folders and
-// PELLACOR_SERVE_TOKEN replaced, plus Options::env (a name written "-NAME" removes NAME).
-// Everything it prints after its address line is collected (output()). The destructor stops it if
-// it still runs. Only the process started here is ever signalled, by its pid.
+// every test), else from the test program's own folder. The child gets the test's environment with
+// HOME, the XDG folders and PELLACOR_SERVE_TOKEN replaced, plus Options::env (a name written
+// "-NAME" removes NAME). Everything it prints after its address line is collected (output()). The
+// destructor stops it if it still runs. Only the process started here is ever signalled, by its
+// pid.
 #include <sys/types.h>
 
 #include <chrono>
@@ -80,6 +81,8 @@ class ServeProcess {
   ServeProcess& operator=(const ServeProcess&) = delete;
 
   int port() const { return port_; }
+  // The server's process id (to read its memory use, never to signal it from a test).
+  pid_t pid() const { return pid_; }
   // The token the server uses (from its address line).
   const std::string& token() const { return token_; }
   // The address line exactly as printed.

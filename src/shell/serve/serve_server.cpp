@@ -1,8 +1,12 @@
 #include "shell/serve/serve_server.hpp"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -15,9 +19,52 @@
 #include "shell/mime_types.hpp"
 #include "shell/request_gate.hpp"
 #include "shell/serial_executor.hpp"
+#include "shell/serve/connection_gate.hpp"
+#include "shell/serve/gated_stream.hpp"
+#include "shell/serve/serve_limits.hpp"
 
 namespace pt {
 namespace {
+
+// cpp-httplib parses and answers the requests; the connections are the gate's.
+class BridgeServer : public httplib::Server {
+ public:
+  // Serves the one request on `stream`, answered with "Connection: close".
+  void serve(httplib::Stream& stream) {
+    bool closed = false;
+    process_request(stream, true, closed, nullptr);
+  }
+  // cpp-httplib ends streamed answers once it holds no listening socket.
+  void set_listening_socket(int fd) { svr_sock_ = fd; }
+};
+
+// A loopback listening socket; port 0 picks a free one. Answers the socket and port.
+std::optional<std::pair<int, int>> listen_on_loopback(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  socklen_t len = sizeof addr;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(fd, SOMAXCONN) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return std::make_pair(fd, static_cast<int>(ntohs(addr.sin_port)));
+}
+
+// Waiting connections each hold a descriptor: room for the gate's limit and the rest.
+void raise_descriptor_limit(std::size_t wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = std::min<rlim_t>(wanted, limit.rlim_max);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 std::string answer_body(const Result<Json>& outcome) {
   Json body = Json::object();
@@ -41,9 +88,9 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   // main thread; spawned ones go on to the blocking pool.
   SerialExecutor main_thread;
 
-  httplib::Server server;
-  // Event streams and long spawned commands each hold a connection thread.
-  server.new_task_queue = [] { return new httplib::ThreadPool(96); };
+  const ServeLimits limits;
+  BridgeServer server;
+  server.set_payload_max_length(limits.max_body_bytes);
   RequestGate gate;
   gate.token = options.token;
 
@@ -78,17 +125,34 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
     res.set_content(answer_body(outcome), "application/json");
   });
 
-  server.Get("/api/events", [&](const httplib::Request&, httplib::Response& res) {
-    auto sub = hub->subscribe();
+  // Each open stream holds a worker; past the limit a stream is refused, so the workers
+  // /api/invoke needs stay free.
+  auto open_streams = std::make_shared<std::atomic<std::size_t>>(0);
+  server.Get("/api/events", [&, open_streams](const httplib::Request&, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
+    if (open_streams->fetch_add(1) >= limits.max_event_streams) {
+      open_streams->fetch_sub(1);
+      res.status = 503;
+      res.set_content("too many event streams", "text/plain");
+      return;
+    }
+    auto sub = hub->subscribe();
     res.set_chunked_content_provider(
         "text/event-stream",
         [sub](std::size_t, httplib::DataSink& sink) {
-          auto event = sub->next(std::chrono::milliseconds(15000));
+          // Short waits, so a client that left frees its stream within a second.
+          std::optional<QueuedEvent> event;
+          for (int second = 0; second < 15 && !event; ++second) {
+            event = sub->next(std::chrono::milliseconds(1000));
+            if (!event && !sink.is_writable()) return false;
+          }
           std::string chunk = event ? sse_event_text(*event) : std::string(": keep-alive\n\n");
           return sink.write(chunk.data(), chunk.size());
         },
-        [hub, sub](bool) { hub->unsubscribe(sub); });
+        [hub, sub, open_streams](bool) {
+          hub->unsubscribe(sub);
+          open_streams->fetch_sub(1);
+        });
   });
 
   server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
@@ -106,17 +170,17 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
     res.set_content(std::string(*bytes), std::string(mime_type_for(path)));
   });
 
-  int port = options.port;
-  if (port == 0) {
-    port = server.bind_to_any_port("127.0.0.1");
-    if (port < 0) {
+  auto listening = listen_on_loopback(options.port);
+  if (!listening) {
+    if (options.port == 0)
       std::fprintf(stderr, "pellacor-tarnel-serve: cannot listen on 127.0.0.1\n");
-      return 1;
-    }
-  } else if (!server.bind_to_port("127.0.0.1", port)) {
-    std::fprintf(stderr, "pellacor-tarnel-serve: cannot listen on 127.0.0.1:%d\n", port);
+    else
+      std::fprintf(stderr, "pellacor-tarnel-serve: cannot listen on 127.0.0.1:%d\n", options.port);
     return 1;
   }
+  auto [listen_fd, port] = *listening;
+  server.set_listening_socket(listen_fd);
+  raise_descriptor_limit(limits.max_waiting_connections + limits.max_workers + 256);
   gate.port = port;
 
   // Open event streams and running jobs are not awaited: after the signal the process
@@ -132,11 +196,12 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
 
   std::printf("http://127.0.0.1:%d/#token=%s\n", port, options.token.c_str());
   std::fflush(stdout);
-  if (!server.listen_after_bind()) {
-    std::fprintf(stderr, "pellacor-tarnel-serve: the server stopped\n");
-    return 1;
-  }
-  return 0;
+  std::string stopped = run_connection_gate(listen_fd, limits, [&](ReadyConnection c) {
+    GatedStream stream(c.fd, std::move(c.received), c.body_deadline, limits.write_timeout);
+    server.serve(stream);
+  });
+  std::fprintf(stderr, "pellacor-tarnel-serve: the server stopped: %s\n", stopped.c_str());
+  return 1;
 }
 
 }  // namespace pt
