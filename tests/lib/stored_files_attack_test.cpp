@@ -13,6 +13,7 @@
 #include "lib/prefs_store.hpp"
 #include "support/fifo_release.hpp"
 #include "support/temp_home.hpp"
+#include "support/tree_snapshot.hpp"
 #include "support/test_context.hpp"
 #include "util/files.hpp"
 #include "util/time_text.hpp"
@@ -115,19 +116,6 @@ TEST(StoredFiles, AFolderInPlaceOfTheHistoryIsReportedAndLogged) {
   EXPECT_TRUE(fs::is_empty(history));
 }
 
-// What an outside file looks like, to tell whether anything touched it.
-struct FileIdentity {
-  ino_t ino = 0;
-  std::string bytes;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identity_of(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return {st.st_ino, read_file(path).value_or("<unreadable>")};
-}
-
 TEST(DayLog, NeverAppendsThroughALink) {
   enum class Plant { LinkedFile, LinkedFolder };
   for (Plant plant : {Plant::LinkedFile, Plant::LinkedFolder}) {
@@ -137,7 +125,7 @@ TEST(DayLog, NeverAppendsThroughALink) {
     fs::create_directories(outside_dir);
     std::string victim = outside_dir + "/" + today_log_name();
     std::ofstream(victim) << "victim\n";
-    FileIdentity before = identity_of(victim);
+    test::FileIdentity before = test::file_identity(victim);
     std::string logs = home.path(kData + "logs");
     if (plant == Plant::LinkedFolder) {
       fs::create_directories(fs::path(logs).parent_path());
@@ -148,7 +136,7 @@ TEST(DayLog, NeverAppendsThroughALink) {
     }
     Status written = write_log_line("info", "backend", "t", "attack line");
     EXPECT_FALSE(written);
-    EXPECT_EQ(identity_of(victim), before);
+    EXPECT_EQ(test::file_identity(victim), before);
     EXPECT_EQ(fs::directory_iterator(outside_dir)->path().filename(), today_log_name());
   }
 }

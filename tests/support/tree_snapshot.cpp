@@ -1,5 +1,7 @@
 #include "support/tree_snapshot.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,15 @@ std::map<std::string, std::string> tree_snapshot(const std::string& root) {
     }
   }
   return out;
+}
+
+FileIdentity file_identity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return {st.st_ino, bytes.str()};
 }
 
 }  // namespace pt::test

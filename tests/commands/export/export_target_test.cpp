@@ -12,6 +12,7 @@
 #include "commands/storage/clean_history_store.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/temp_home.hpp"
+#include "support/tree_snapshot.hpp"
 #include "support/test_context.hpp"
 #include "util/files.hpp"
 #include "util/time_text.hpp"
@@ -24,18 +25,6 @@ using test::TempHome;
 using test::TestContext;
 
 const std::string kData = "Library/Application Support/com.varlo.pellacor/";
-
-struct Snapshot {
-  ino_t ino = 0;
-  std::string bytes;
-  bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot snapshot(const std::string& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return {st.st_ino, read_file(path).value_or("<unreadable>")};
-}
 
 struct ExportTargets : ::testing::Test {
   TempHome home;
@@ -59,10 +48,10 @@ struct ExportTargets : ::testing::Test {
     store_scan_result(*t.context().state->scan_results, result);
   }
 
-  std::map<std::string, Snapshot> data_files() const {
-    std::map<std::string, Snapshot> out;
+  std::map<std::string, test::FileIdentity> data_files() const {
+    std::map<std::string, test::FileIdentity> out;
     for (const auto& e : fs::recursive_directory_iterator(data))
-      if (e.is_regular_file()) out[e.path()] = snapshot(e.path());
+      if (e.is_regular_file()) out[e.path()] = test::file_identity(e.path());
     return out;
   }
   Result<Json> report(const std::string& out) {
