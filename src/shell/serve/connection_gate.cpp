@@ -152,7 +152,11 @@ class Gate {
       w.received.append(buf, static_cast<std::size_t>(n));
       if (!w.head_end && !find_head_end(fd, w, before)) return;
       if (w.head_end && w.received.size() >= w.needed) {
-        hand_over(fd);
+        // Every worker busy for long: the queue for them is bounded too.
+        if (ready_.size() >= limits_.max_waiting_connections)
+          refuse(fd, refusal(503, "Service Unavailable", "server busy"));
+        else
+          hand_over(fd);
         return;
       }
     }

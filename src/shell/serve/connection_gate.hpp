@@ -3,7 +3,8 @@
 // request head (and a body of at most ServeLimits::gathered_body_bytes) has arrived;
 // only then does a worker thread take it. Heads that are too slow or too large, that
 // announce a body over the limit, or a body without a length (chunked, or none given)
-// are answered (408, 431, 413, 411, 400) from here and closed.
+// are answered (408, 431, 413, 411, 400) from here and closed, and so is a request that
+// finds as many others already queued for a worker (503).
 // When too many connections wait, the one waiting longest is dropped.
 #include <chrono>
 #include <functional>

@@ -62,7 +62,11 @@ ssize_t GatedStream::read(char* ptr, size_t size) {
     std::size_t n = std::min(size, received_.size() - offset_);
     std::memcpy(ptr, received_.data() + offset_, n);
     offset_ += n;
-    if (offset_ == received_.size()) std::string().swap(received_), offset_ = 0;
+    if (offset_ == received_.size()) {
+      // The body it held is no longer needed: give the memory back at once.
+      std::string().swap(received_);
+      offset_ = 0;
+    }
     return static_cast<ssize_t>(n);
   }
   for (;;) {
