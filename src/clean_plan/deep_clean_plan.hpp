@@ -10,6 +10,7 @@
 #include "scanner/clean_item.hpp"
 #include "scanner/safety.hpp"
 #include "util/json.hpp"
+#include "util/removal/entry_snapshot.hpp"
 
 namespace pt {
 
@@ -41,6 +42,9 @@ struct DeepCleanItem {
   std::optional<CleanItemMeta> meta;
   // The path's real bytes, which execution acts on; never written out.
   std::string real_path;
+  // The Trash item only: the Trash's entries when the plan was made, the only ones
+  // its execution removes; never written out.
+  std::vector<NamedEntry> trash_entries;
 
   bool operator==(const DeepCleanItem&) const = default;
 };

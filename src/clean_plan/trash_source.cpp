@@ -1,5 +1,6 @@
 #include "clean_plan/plan_sources.hpp"
 #include "util/dir_listing.hpp"
+#include "util/removal/entry_snapshot.hpp"
 
 namespace pt {
 namespace {
@@ -16,6 +17,7 @@ void add_trash_candidate(PlanDraft& draft, const Prefs& prefs, const PlanEnviron
   item.reason = "清空废纸篓会让其中项目不再能从废纸篓恢复。";
   item.group_id = "trash";
   item.kind = "trash";
+  item.trash_entries = snapshot_entries(env.trash_folder);
   item.size_bytes = env.measure(env.trash_folder, kTrashSizeCap);
   item.risk = Safety::careful;
   item.confidence = Confidence::high;

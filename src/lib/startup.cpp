@@ -3,7 +3,7 @@
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
 #include "platform/linux/desktop_launcher.hpp"
-#include "platform/linux/gio_trash.hpp"
+#include "platform/linux/freedesktop_trash.hpp"
 #include "platform/linux/posix_process_runner.hpp"
 #include "platform/linux/secret_service_key_store.hpp"
 
@@ -16,7 +16,7 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
   ctx.runner = std::make_shared<PosixProcessRunner>();
-  ctx.trash = std::make_shared<GioTrash>();
+  ctx.trash = std::make_shared<FreedesktopTrash>();
   ctx.keys = std::make_shared<SecretServiceKeyStore>();
   ctx.roots = std::move(roots);
   ctx.plist = make_plist_reader();

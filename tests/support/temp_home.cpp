@@ -58,7 +58,9 @@ TempHome::~TempHome() {
   std::filesystem::remove_all(root_, ec);
 }
 
-std::string TempHome::path(const std::string& relative) const { return home_ + "/" + relative; }
+std::string TempHome::path(const std::string& relative) const {
+  return home_ + "/" + relative;
+}
 
 std::string TempHome::write(const std::string& relative, const std::string& content) const {
   std::string p = path(relative);
@@ -75,7 +77,8 @@ std::string TempHome::mkdir(const std::string& relative) const {
 
 std::string TempHome::sparse(const std::string& relative, unsigned long long size) const {
   std::string p = write(relative);
-  if (truncate(p.c_str(), static_cast<off_t>(size)) != 0) throw std::runtime_error("truncate failed");
+  if (truncate(p.c_str(), static_cast<off_t>(size)) != 0)
+    throw std::runtime_error("truncate failed");
   return p;
 }
 

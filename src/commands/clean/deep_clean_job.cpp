@@ -1,5 +1,6 @@
 #include "commands/clean/deep_clean_job.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -43,10 +44,11 @@ Status move_item_to_trash(const AppContext& ctx, const CheckedTarget& target,
   return fail("移入废纸篓失败: " + moved.error().text);
 }
 
-Status empty_trash_item(const AppContext& ctx, const CheckedTarget& target,
-                        const RemovalHooks& hooks) {
+Status empty_trash_item(const AppContext& ctx, const DeepCleanItem& item,
+                        const CheckedTarget& target, const RemovalHooks& hooks) {
   if (hooks.between_check_and_act) hooks.between_check_and_act(target);
-  auto emptied = empty_trash_folder(target, ctx.trash.get());
+  if (!ctx.trash) return fail(std::string("清空废纸篓失败: ") + kNotAvailableHere);
+  auto emptied = empty_trash_folder(target, item.trash_entries, *ctx.trash);
   if (!emptied) return fail("清空废纸篓失败: " + emptied.error());
   return {};
 }
@@ -120,6 +122,10 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
 
   const CleanRoots roots = clean_roots(ctx.roots);
   const TrashFolder trash = trash_folder_of(env);
+  // The Trash is emptied before anything is moved into it: what this run moves there
+  // stays restorable, and no byte is counted twice.
+  std::stable_partition(work.begin(), work.end(),
+                        [&](const DeepCleanItem& item) { return is_trash_item(item, trash); });
   const float d = static_cast<float>(work.empty() ? 1 : work.size());
   auto progress = [&](float value, const char* phase, std::optional<std::string> current) {
     CleanProgressEvent event{result.job_id,
@@ -140,7 +146,7 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
     progress(static_cast<float>(i) / d, kPhaseMoveToTrash, item.path);
     auto checked = check_plan_item(item, prefs, roots, trash, env);
     Status done =
-        checked ? (is_trash_item(item, trash) ? empty_trash_item(ctx, checked->target, hooks)
+        checked ? (is_trash_item(item, trash) ? empty_trash_item(ctx, item, checked->target, hooks)
                                               : move_item_to_trash(ctx, checked->target, hooks))
                 : fail(checked.error());
     if (!done) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one-click execution: the plan is built again from the file system, the selected
 // ids are looked up in it (one unknown id refuses the whole request), and the items
-// are checked and moved to the Trash one by one, the Trash item being emptied instead.
+// are checked and moved to the Trash one by one. The Trash item is emptied instead, of
+// the entries the plan saw there only, and before any other item is moved.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,64 +1,43 @@
 #include "commands/clean/empty_trash_folder.hpp"
 
-#include <cerrno>
+#include <unistd.h>
+
 #include <optional>
 
-#include "util/byte_path.hpp"
-#include "util/dir_listing.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/file_identity.hpp"
-#include "util/removal/link_remover.hpp"
-#include "util/removal/parent_handle.hpp"
 #include "util/removal/permanent_remover.hpp"
-#include "util/text.hpp"
 
 namespace pt {
 namespace {
 
-std::expected<void, RemovalError> remove_entry(const std::string& path) {
-  auto facts = lstat_facts(path);
-  if (!facts) {
-    if (facts.error() == ENOENT) return {};
-    return std::unexpected(RemovalError{RemovalError::Kind::Failed, os_error_text(facts.error())});
-  }
-  if (facts->is_link()) return remove_checked_link(path, facts->id);
-  // The folder is canonical and the entry no link, so the entry's path is canonical.
-  auto target = pin_checked_target(path, path);
-  if (!target) return std::unexpected(target.error());
-  return remove_permanently(*target);
-}
-
-// Only a regular file (not a link) inside the folder that holds the Trash folder.
-void remove_record(const std::string& record, const std::string& trash_root) {
-  if (record.empty() || trash_root.empty()) return;
-  auto facts = lstat_facts(record);
-  if (!facts || !facts->is_regular()) return;
-  auto canonical = resolve_canonical_path(record);
-  if (!canonical || !path_strictly_under(*canonical, trash_root)) return;
-  if (auto target = pin_checked_target(record, *canonical)) (void)remove_permanently(*target);
+// Only a regular file (not a link) of that name in the records folder.
+void remove_record(const TrashFolders& folders, const std::string& record) {
+  if (!folders.info.valid() || record.empty()) return;
+  auto facts = entry_facts_at(folders.info.get(), record.c_str());
+  if (facts && facts->is_regular()) ::unlinkat(folders.info.get(), record.c_str(), 0);
 }
 
 }  // namespace
 
-Status empty_trash_folder(const CheckedTarget& folder, const Trash* trash) {
-  // Still the folder that was checked, reached without following a link.
-  if (auto handle = open_checked_entry(folder.path, folder.identity); !handle)
-    return fail(handle.error().text);
-  auto listing = list_directory(folder.path, false, nullptr);
-  if (listing.open_error != 0) return fail(os_error_text(listing.open_error));
+Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEntry>& planned,
+                          const Trash& trash) {
+  auto folders = trash.open_trash_folders();
+  if (!folders) return fail(folders.error());
+  if (folders->files_facts.id != folder.identity) return fail("the Trash folder changed");
   std::optional<std::string> first_error;
-  for (const auto& entry : listing.entries) {
-    std::string path = path_join(folder.path, entry.name);
-    auto removed = remove_entry(path);
+  for (const auto& entry : planned) {
+    auto removed =
+        remove_entry_at(folders->files.get(), folders->files_facts, entry.name, entry.identity);
     if (removed) {
-      if (trash) remove_record(trash->trash_record_of(entry.name), path_parent(folder.path));
+      remove_record(*folders, trash.record_name_of(entry.name));
       continue;
     }
-    // Gone in the meantime: nothing left to remove.
-    if (removed.error().kind == RemovalError::Kind::TargetChanged && !lstat_facts(path)) continue;
+    // Gone, or another object under the name: not what the plan saw.
+    auto now = entry_facts_at(folders->files.get(), entry.name.c_str());
+    if (removed.error().kind == RemovalError::Kind::TargetChanged &&
+        (!now || now->id != entry.identity))
+      continue;
     if (!first_error) first_error = removed.error().text;
   }
-  if (listing.read_error != 0 && !first_error) first_error = os_error_text(listing.read_error);
   if (first_error) return fail(*first_error);
   return {};
 }

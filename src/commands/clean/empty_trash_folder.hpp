@@ -1,16 +1,22 @@
 #pragma once
-// Emptying the user's Trash: every entry of the checked Trash folder is removed
-// permanently through the handle-based remover, each entry checked again on its own;
-// the folder itself stays. The Trash facility is never involved.
+// Emptying the user's Trash: the entries the plan saw there (by name, device and
+// inode) are removed for good through the Trash folder's own handle, each entry checked
+// again on its own; whatever arrived since stays, and so does the folder. Nothing on
+// another mount is entered, and a Trash folder that is itself another mount is refused.
+#include <vector>
+
 #include "platform/trash.hpp"
 #include "util/removal/checked_target.hpp"
+#include "util/removal/entry_snapshot.hpp"
 
 namespace pt {
 
-// An error when some entry could not be removed (the others are gone); the text is
-// the first failure's wording. Entries that vanish meanwhile count as removed. With a
-// `trash`, the record it keeps of each removed entry goes too when it is a regular
-// file in the same Trash (a record that cannot be removed is left).
-Status empty_trash_folder(const CheckedTarget& folder, const Trash* trash = nullptr);
+// `folder` is the checked Trash folder, which the facility's folder must still be. An
+// error when the folder cannot be used or some entry could not be removed (the others
+// are gone); the text is the first failure's wording. Entries that vanished or changed
+// meanwhile are left alone. The record the facility keeps of each removed entry goes
+// too when it is a regular file.
+Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEntry>& planned,
+                          const Trash& trash);
 
 }  // namespace pt

@@ -28,12 +28,14 @@ namespace {
 std::expected<EntryFacts, int> facts_via_statx(int dirfd, const char* name, int flags) {
 #ifdef STATX_MNT_ID
   struct statx sx {};
-  if (::statx(dirfd, name, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_MNT_ID, &sx) != 0)
+  if (::statx(dirfd, name, flags, STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID,
+              &sx) != 0)
     return std::unexpected(errno);
   EntryFacts f;
   f.id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   f.id.ino = static_cast<ino_t>(sx.stx_ino);
   f.mode = sx.stx_mode;
+  f.owner = sx.stx_uid;
   if (sx.stx_mask & STATX_MNT_ID) {
     f.mount_id = sx.stx_mnt_id;
     f.has_mount_id = true;
@@ -48,6 +50,7 @@ std::expected<EntryFacts, int> facts_via_statx(int dirfd, const char* name, int 
   f.id.dev = st.st_dev;
   f.id.ino = st.st_ino;
   f.mode = st.st_mode;
+  f.owner = st.st_uid;
   return f;
 #endif
 }

@@ -19,6 +19,7 @@ struct FileIdentity {
 struct EntryFacts {
   FileIdentity id;
   mode_t mode = 0;
+  uid_t owner = 0;
   // The mount the entry belongs to, where the system tells it (Linux statx); a bind
   // mount of the same file system keeps the device number, so the device alone is
   // not enough to stay on one mount.

@@ -110,33 +110,44 @@ std::expected<void, RemovalError> empty_folder(UniqueFd top_fd, const EntryFacts
 
 }  // namespace
 
-std::expected<void, RemovalError> remove_permanently(const CheckedTarget& target,
-                                                     const RemovalHooks& hooks) {
-  if (hooks.between_check_and_act) hooks.between_check_and_act(target);
-  auto handle = open_checked_entry(target.path, target.identity);
-  if (!handle) return std::unexpected(handle.error());
+std::expected<void, RemovalError> remove_entry_at(int dirfd, const EntryFacts& dir,
+                                                  const std::string& name,
+                                                  const FileIdentity& expected) {
+  auto entry = entry_facts_at(dirfd, name.c_str());
+  if (!entry) {
+    int e = entry.error();
+    if (e == ENOENT) return changed("the entry vanished");
+    return failed(e);
+  }
+  if (entry->id != expected) return changed("the path now names another object");
   // A mount point is another file system's root, not part of the folder it sits in.
-  if (crosses_mount(handle->dir_facts, handle->entry)) return failed(EXDEV);
-  const char* name = handle->name.c_str();
-  if (!handle->entry.is_dir()) {
-    if (::unlinkat(handle->dir.get(), name, 0) != 0) return failed(errno);
+  if (crosses_mount(dir, *entry)) return failed(EXDEV);
+  const char* n = name.c_str();
+  if (!entry->is_dir()) {
+    if (::unlinkat(dirfd, n, 0) != 0) return failed(errno);
     return {};
   }
-  UniqueFd dir(::openat(handle->dir.get(), name, kOpenDir));
-  if (!dir.valid()) {
+  UniqueFd opened_dir(::openat(dirfd, n, kOpenDir));
+  if (!opened_dir.valid()) {
     int e = errno;
     if (e == ENOENT || e == ELOOP || e == ENOTDIR)
       return std::unexpected(RemovalError{RemovalError::Kind::TargetChanged, os_error_text(e)});
     return failed(e);
   }
-  auto opened = fd_facts(dir.get());
+  auto opened = fd_facts(opened_dir.get());
   if (!opened) return failed(opened.error());
-  if (opened->id != target.identity)
-    return std::unexpected(
-        RemovalError{RemovalError::Kind::TargetChanged, "the path now names another object"});
-  if (auto r = empty_folder(std::move(dir), *opened); !r) return r;
-  if (::unlinkat(handle->dir.get(), name, AT_REMOVEDIR) != 0) return failed(errno);
+  if (opened->id != expected) return changed("the path now names another object");
+  if (auto r = empty_folder(std::move(opened_dir), *opened); !r) return r;
+  if (::unlinkat(dirfd, n, AT_REMOVEDIR) != 0) return failed(errno);
   return {};
+}
+
+std::expected<void, RemovalError> remove_permanently(const CheckedTarget& target,
+                                                     const RemovalHooks& hooks) {
+  if (hooks.between_check_and_act) hooks.between_check_and_act(target);
+  auto handle = open_checked_entry(target.path, target.identity);
+  if (!handle) return std::unexpected(handle.error());
+  return remove_entry_at(handle->dir.get(), handle->dir_facts, handle->name, target.identity);
 }
 
 }  // namespace pt

@@ -37,13 +37,16 @@ std::expected<void, RemovalError> move_checked_to_trash(Trash& trash, const Chec
   if (hooks.between_check_and_act) hooks.between_check_and_act(target);
   if (touches_trash(trash, target.path))
     return std::unexpected(RemovalError{RemovalError::Kind::Failed, kTrashHoldsItText});
-  {
-    auto handle = open_checked_entry(target.path, target.identity);
-    if (!handle) return std::unexpected(handle.error());
-  }
-  if (auto moved = trash.move_to_trash(target.path); !moved)
+  auto handle = open_checked_entry(target.path, target.identity);
+  if (!handle) return std::unexpected(handle.error());
+  // From here on the entry is reached through its pinned folder only.
+  auto moved = trash.move_to_trash(
+      TrashSource{handle->dir.get(), handle->name, target.identity, target.path});
+  if (!moved) {
+    if (moved.error().kind == RemovalError::Kind::TargetChanged) return moved;
     return std::unexpected(RemovalError{RemovalError::Kind::Failed,
-                                        "Error during a `trash` operation: " + moved.error()});
+                                        "Error during a `trash` operation: " + moved.error().text});
+  }
   return {};
 }
 

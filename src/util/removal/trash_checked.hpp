@@ -1,7 +1,7 @@
 #pragma once
-// Moving a checked target to the Trash. The Trash facilities take a path, so the
-// target is re-verified through folder handles immediately before the move; what
-// remains is a window of microseconds, and the Trash can be undone.
+// Moving a checked target to the Trash. The target is reached again through folder
+// handles (no link on the way followed) and must still be the checked object; the
+// Trash facility then moves it out of that pinned folder, never by its path.
 #include "platform/trash.hpp"
 #include "util/removal/checked_target.hpp"
 

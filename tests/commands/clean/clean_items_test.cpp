@@ -9,7 +9,7 @@
 #include "commands/command_handlers.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/dispatcher.hpp"
-#include "platform/linux/gio_trash.hpp"
+#include "platform/linux/freedesktop_trash.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/command_context.hpp"
 #include "util/app_paths.hpp"
@@ -187,12 +187,9 @@ TEST_F(CleanItemsCommand, ConcurrentJobsAllReachTheHistory) {
   EXPECT_EQ(history->size(), 20u);
 }
 
-// The real freedesktop Trash through GIO, end to end through the command.
+// The real freedesktop Trash, end to end through the command.
 TEST_F(CleanItemsCommand, MovesItemsIntoTheFreedesktopTrash) {
-  auto gio = std::make_shared<GioTrash>();
-  if (gio->trash_folder() != f.home.path(".local/share/Trash/files"))
-    GTEST_SKIP() << "GLib resolved another data folder in this process";
-  f.ctx.trash = gio;
+  f.ctx.trash = std::make_shared<FreedesktopTrash>();
   f.home.write("c/ok.bin", "0123456789");
   f.home.write("c/folder/inner.txt", "inner");
   store("s", {f.item("~/c/ok.bin", 10), f.item("~/c/folder", 5)});

@@ -1,5 +1,7 @@
 #include "commands/clean/clean_job_fixture.hpp"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,13 @@ MovingTrash::MovingTrash(std::string folder) : folder_(std::move(folder)) {
   std::filesystem::create_directories(folder_);
 }
 
-Status MovingTrash::move_to_trash(const std::string& path) {
-  if (!error.empty()) return fail(error);
+std::expected<void, RemovalError> MovingTrash::move_to_trash(const TrashSource& item) {
+  if (!error.empty()) return std::unexpected(RemovalError{RemovalError::Kind::Failed, error});
   std::lock_guard lock(mutex_);
-  std::string to = folder_ + "/" + std::to_string(moved_.size()) + "-" + path_file_name(path);
-  if (std::rename(path.c_str(), to.c_str()) != 0) return fail(os_error_text(errno));
-  moved_.push_back(path);
+  std::string to = folder_ + "/" + std::to_string(moved_.size()) + "-" + item.name;
+  if (::renameat(item.parent_fd, item.name.c_str(), AT_FDCWD, to.c_str()) != 0)
+    return std::unexpected(RemovalError{RemovalError::Kind::Failed, os_error_text(errno)});
+  moved_.push_back(item.path);
   return {};
 }
 

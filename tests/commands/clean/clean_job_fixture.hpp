@@ -1,7 +1,7 @@
 #pragma once
 // A fixture home for clean job tests: a recording event sink, a Trash that really
-// moves items (into <root>/trash) and records them, an outside folder O that must
-// survive everything, and scan items built the way the scan stores them.
+// moves items (into <root>/trash, from their pinned folder) and records their paths, an outside
+// folder O that must survive everything, and scan items built the way the scan stores them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace pt::test {
 class MovingTrash : public Trash {
  public:
   explicit MovingTrash(std::string folder);
-  Status move_to_trash(const std::string& path) override;
+  std::expected<void, RemovalError> move_to_trash(const TrashSource& item) override;
   std::string trash_folder() const override { return folder_; }
   std::vector<std::string> moved() const;
   std::string error;  // when set, every move fails with it

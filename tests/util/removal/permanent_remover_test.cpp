@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "support/mount_namespace.hpp"
 #include "support/temp_home.hpp"
 #include "support/tree_snapshot.hpp"
 #include "support/unprivileged.hpp"
@@ -217,31 +218,6 @@ TEST(PermanentRemover, AnUnwritableFolderStopsTheRemovalWithTheSystemError) {
   EXPECT_TRUE(fs::exists(f.home.path("d/tree/a/b.txt")));
 }
 
-// Runs `body` in a child with a mount namespace of its own, so the test can mount
-// without touching the system's mounts; none when mounting is not permitted here.
-std::optional<std::string> in_own_mount_namespace(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
-      ::_exit(2);
-    std::string out = body();
-    if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(3);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
-}
-
 // A bind mount of a folder elsewhere in the home and a tmpfs inside the tree are other
 // mounts: their contents stay, and the tree's own folder then cannot go ("Directory not
 // empty"). A mount point as the item itself is refused outright.
@@ -251,7 +227,7 @@ TEST(PermanentRemover, NeverCrossesIntoAnotherMount) {
   f.home.mkdir("d/tree/bind");
   f.home.mkdir("d/tree/tmp");
   f.home.mkdir("d/mp");
-  auto answer = in_own_mount_namespace([&]() -> std::string {
+  auto answer = test::in_own_mount_namespace([&]() -> std::string {
     auto mount_at = [&](const char* source, const char* type, const std::string& at) {
       return ::mount(source, f.home.path(at).c_str(), type, type ? 0 : MS_BIND, nullptr) == 0;
     };

@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 struct RecordingTrash : Trash {
   std::vector<std::string> moved;
   std::string error;
-  Status move_to_trash(const std::string& path) override {
-    if (!error.empty()) return fail(error);
-    moved.push_back(path);
+  std::expected<void, RemovalError> move_to_trash(const TrashSource& item) override {
+    if (!error.empty()) return std::unexpected(RemovalError{RemovalError::Kind::Failed, error});
+    moved.push_back(item.path);
     return {};
   }
   std::string folder = "/nowhere";

@@ -1,0 +1,316 @@
+// Attacks on the way items reach the Trash and on emptying it, run against the real
+// freedesktop Trash in fixture homes. Folders outside the home are recorded by path,
+// inode, size and content hash before each attack and compared after it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdio.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "clean_plan/build_deep_clean_plan.hpp"
+#include "commands/clean/clean_job_fixture.hpp"
+#include "commands/clean/deep_clean_job.hpp"
+#include "commands/storage/clean_history_store.hpp"
+#include "platform/linux/freedesktop_trash.hpp"
+#include "support/mount_namespace.hpp"
+#include "support/victim_ledger.hpp"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNothingTouched = test::to_string(test::VictimCounts{});
+
+bool swap_names(const std::string& a, const std::string& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+std::string read_all(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A home with the real freedesktop Trash and an outside folder O.
+struct AttackFixture : test::CleanJobFixture {
+  std::string trash_dir = home.path(".local/share/Trash");
+
+  AttackFixture() {
+    ctx.trash = std::make_shared<FreedesktopTrash>();
+    home.mkdir(".local/share/Trash/files");
+    home.mkdir(".local/share/Trash/info");
+  }
+  // The clean job over these "~/…" items; answers its history entry.
+  CleanHistoryEntry clean(const std::vector<std::string>& paths) {
+    std::vector<CleanItem> items;
+    for (const auto& p : paths) items.push_back(item(p, 1));
+    CleanJob j = job(std::move(items));
+    run_clean_job(ctx, j);
+    for (const auto& entry : load_clean_history().value_or(std::vector<CleanHistoryEntry>{}))
+      if (entry.id == j.job_id) return entry;
+    ADD_FAILURE() << "no history entry";
+    return {};
+  }
+  // Plans, then executes the items with these display paths, in this order.
+  DeepCleanResult one_click(const std::vector<std::string>& displays,
+                            const RemovalHooks& hooks = {}) {
+    PlanEnvironment env = plan_environment(ctx);
+    DeepCleanPlan plan = build_deep_clean_plan(default_prefs(), env);
+    std::vector<std::string> ids;
+    for (const auto& display : displays)
+      for (const auto& group : plan.groups)
+        for (const auto& it : group.items)
+          if (it.display_path == display) ids.push_back(it.id);
+    EXPECT_EQ(ids.size(), displays.size()) << "not all planned";
+    auto result = run_deep_clean_job(ctx, env, default_prefs(), ids, hooks);
+    EXPECT_TRUE(result) << result.error();
+    return result.value_or(DeepCleanResult{});
+  }
+  // ~/Library/Caches/<name>/data for each name, and the same names with other data in
+  // <outside>/caches, which ~/Library/swap links to.
+  void caches_with_outside_twins(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+      home.write("Library/Caches/" + name + "/data", "mine " + name);
+      fs::create_directories(outside + "/caches/" + name);
+      std::ofstream(outside + "/caches/" + name + "/data") << "victim " + name;
+    }
+    fs::create_symlink(outside + "/caches", home.path("Library/swap"));
+  }
+};
+
+// ~/.local/share/Trash/files, …/info or the Trash itself as a link to an outside
+// folder: both roads refuse the item, nothing outside is replaced or written.
+TEST(TrashAttacks, ATrashRedirectedThroughALinkIsRefused) {
+  struct Case {
+    const char* link;  // below ~/.local/share
+    const char* error;
+  } cases[] = {
+      {"Trash/files", "Trash/files is a link or not a folder"},
+      {"Trash/info", "Trash/info is a link or not a folder"},
+      {"Trash", "Trash is a link or not a folder"},
+  };
+  for (const auto& c : cases) {
+    for (bool one_click : {false, true}) {
+      AttackFixture f;
+      std::string target = f.outside + "/redirect";
+      for (const char* p : {"/doc.txt", "/DocApp/doc.txt", "/files/doc.txt", "/info/x"}) {
+        fs::create_directories(fs::path(target + p).parent_path());
+        std::ofstream(target + p) << "victim";
+      }
+      fs::remove_all(f.home.path(std::string(".local/share/") + c.link));
+      fs::create_symlink(target, f.home.path(std::string(".local/share/") + c.link));
+      test::VictimLedger ledger(f.outside);
+      std::string item = f.home.write(
+          one_click ? "Library/Caches/DocApp/doc.txt" : "Library/Caches/doc.txt", "mine");
+      std::string reason;
+      if (one_click) {
+        auto result = f.one_click({"~/Library/Caches/DocApp"});
+        ASSERT_EQ(result.failed_items.size(), 1u) << c.link;
+        reason = result.failed_items[0].reason;
+      } else {
+        auto entry = f.clean({"~/Library/Caches/doc.txt"});
+        ASSERT_EQ(entry.failures.size(), 1u) << c.link;
+        reason = entry.failures[0].reason;
+      }
+      EXPECT_NE(reason.find(std::string("Error during a `trash` operation: ") + c.error),
+                std::string::npos)
+          << reason;
+      EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched)
+          << c.link << (one_click ? " one-click" : " clean");
+      EXPECT_EQ(read_all(item), "mine");
+    }
+  }
+}
+
+// Moves `to` into the Trash right after exchanging two names: the item's folder
+// becomes a link to an outside twin between the last check and the move.
+struct SwapBeforeMove : Trash {
+  std::shared_ptr<Trash> real;
+  std::string a, b;
+  std::expected<void, RemovalError> move_to_trash(const TrashSource& item) override {
+    EXPECT_TRUE(swap_names(a, b));
+    auto r = real->move_to_trash(item);
+    EXPECT_TRUE(swap_names(a, b));
+    return r;
+  }
+  std::string trash_folder() const override { return real->trash_folder(); }
+};
+
+TEST(TrashAttacks, AFolderSwappedForALinkBetweenCheckAndMoveMovesNothingOutside) {
+  const std::vector<std::string> names = {"v0", "v1", "v2", "v3", "v4"};
+  for (bool one_click : {false, true}) {
+    AttackFixture f;
+    f.caches_with_outside_twins(names);
+    auto swapping = std::make_shared<SwapBeforeMove>();
+    swapping->real = f.ctx.trash;
+    swapping->a = f.home.path("Library/Caches");
+    swapping->b = f.home.path("Library/swap");
+    f.ctx.trash = swapping;
+    test::VictimLedger ledger(f.outside);
+    std::uint64_t done = 0;
+    if (one_click) {
+      std::vector<std::string> displays;
+      for (const auto& n : names) displays.push_back("~/Library/Caches/" + n);
+      done = f.one_click(displays).succeeded_count;
+    } else {
+      std::vector<std::string> paths;
+      for (const auto& n : names) paths.push_back("~/Library/Caches/" + n);
+      done = f.clean(paths).succeeded_count;
+    }
+    EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched)
+        << (one_click ? "one-click" : "clean");
+    EXPECT_EQ(done, names.size());
+    for (const auto& n : names)
+      EXPECT_EQ(read_all(f.trash_dir + "/files/" + n + "/data"), "mine " + n);
+  }
+}
+
+// Exchanges two names each time a record appears in Trash/info and back each time an
+// entry arrives in Trash/files, until stopped (at most a few seconds).
+class SwapOnTrashActivity {
+ public:
+  SwapOnTrashActivity(const std::string& trash, std::string a, std::string b)
+      : a_(std::move(a)), b_(std::move(b)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    info_ = ::inotify_add_watch(fd_, (trash + "/info").c_str(), IN_CREATE | IN_MOVED_TO);
+    files_ = ::inotify_add_watch(fd_, (trash + "/files").c_str(), IN_CREATE | IN_MOVED_TO);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~SwapOnTrashActivity() {
+    stop_ = true;
+    thread_.join();
+    if (swapped_) swap_names(a_, b_);
+    ::close(fd_);
+  }
+  bool watching() const { return fd_ >= 0 && info_ >= 0 && files_ >= 0; }
+  int swaps() const { return swaps_; }
+
+ private:
+  void run() {
+    alignas(inotify_event) char buf[8192];
+    for (int round = 0; !stop_ && round < 500; ++round) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+        if (event->wd == info_ && !swapped_ && swap_names(a_, b_)) swapped_ = true, ++swaps_;
+        if (event->wd == files_ && swapped_ && swap_names(a_, b_)) swapped_ = false;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+  std::string a_, b_;
+  int fd_;
+  int info_ = -1, files_ = -1;
+  std::atomic<bool> stop_ = false;
+  std::atomic<bool> swapped_ = false;
+  std::atomic<int> swaps_ = 0;
+  std::thread thread_;
+};
+
+// The watcher swaps ~/Library/Caches for a link to outside twins as soon as a record
+// appears; the move, made from the folder pinned at the check, never follows it.
+TEST(TrashAttacks, AWatcherSwappingTheFolderWhenTheRecordAppearsMovesNothingOutside) {
+  for (bool one_click : {false, true}) {
+    const std::vector<std::string> names =
+        one_click ? std::vector<std::string>{"w0", "w1", "w2"}
+                  : std::vector<std::string>{"v0", "v1", "v2", "v3", "v4"};
+    AttackFixture f;
+    f.caches_with_outside_twins(names);
+    test::VictimLedger ledger(f.outside);
+    int swaps = 0;
+    {
+      SwapOnTrashActivity watcher(f.trash_dir, f.home.path("Library/Caches"),
+                                  f.home.path("Library/swap"));
+      ASSERT_TRUE(watcher.watching());
+      std::vector<std::string> paths;
+      for (const auto& n : names) paths.push_back("~/Library/Caches/" + n);
+      if (one_click)
+        (void)f.one_click(paths);
+      else
+        (void)f.clean(paths);
+      swaps = watcher.swaps();
+    }
+    EXPECT_GT(swaps, 0) << "the watcher never struck";
+    EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched)
+        << (one_click ? "one-click" : "clean");
+    // Whatever the interleaving, what reached the Trash is the home's own.
+    for (const auto& n : names) {
+      if (fs::exists(f.trash_dir + "/files/" + n)) {
+        EXPECT_EQ(read_all(f.trash_dir + "/files/" + n + "/data"), "mine " + n);
+      }
+    }
+  }
+}
+
+// Trash/files, or the whole Trash, bind-mounted from elsewhere: the Trash item refuses
+// to empty another mount and everything there stays.
+TEST(TrashAttacks, ATrashBindMountedFromElsewhereIsNotEmptied) {
+  struct Case {
+    const char* mounted;  // below ~/.local/share
+    const char* error;
+  } cases[] = {
+      {"Trash/files", "清空废纸篓失败: Trash/files is another mount"},
+      {"Trash", "清空废纸篓失败: Trash is another mount"},
+  };
+  for (const auto& c : cases) {
+    AttackFixture f;
+    std::string elsewhere = f.outside + "/elsewhere";
+    for (const char* p : {"/victim.txt", "/sub/v2", "/files/v3", "/info/v3.trashinfo"}) {
+      fs::create_directories(fs::path(elsewhere + p).parent_path());
+      std::ofstream(elsewhere + p) << "victim";
+    }
+    f.home.write(".local/share/Trash/files/old.txt", "old");
+    test::VictimLedger ledger(f.outside);
+    auto answer = test::in_own_mount_namespace([&]() -> std::string {
+      std::string at = f.home.path(std::string(".local/share/") + c.mounted);
+      if (::mount(elsewhere.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return "cannot mount";
+      auto result = f.one_click({"~/.local/share/Trash/files"});
+      return result.failed_items.empty() ? "emptied" : result.failed_items[0].reason;
+    });
+    if (!answer || *answer == "cannot mount") GTEST_SKIP() << "mounting is not permitted here";
+    EXPECT_EQ(*answer, c.error);
+    EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched) << c.mounted;
+  }
+}
+
+// The Trash item, listed after another item, still runs first and removes only what
+// the plan saw in the Trash: the item moved by the same run stays restorable, an entry
+// that arrived after planning stays, and no byte is counted twice.
+TEST(TrashAttacks, OneClickEmptiesOnlyWhatThePlanSawBeforeMovingAnything) {
+  AttackFixture f;
+  f.home.write(".local/share/Trash/files/old.txt", "old");
+  f.home.write(".local/share/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
+  f.home.write("Library/Caches/SomeApp/f", "12345");
+  RemovalHooks hooks;
+  std::vector<std::string> order;
+  hooks.between_check_and_act = [&](const CheckedTarget& target) {
+    order.push_back(target.path);
+    if (target.path == f.trash_dir + "/files") {
+      f.home.write(".local/share/Trash/files/late.txt", "late");
+      f.home.write(".local/share/Trash/info/late.txt.trashinfo", "[Trash Info]\n");
+    }
+  };
+  auto result = f.one_click({"~/Library/Caches/SomeApp", "~/.local/share/Trash/files"}, hooks);
+  EXPECT_EQ(result.failed_count, 0u);
+  EXPECT_EQ(order, (std::vector<std::string>{f.trash_dir + "/files",
+                                             f.home.path("Library/Caches/SomeApp")}));
+  EXPECT_FALSE(fs::exists(f.trash_dir + "/files/old.txt"));
+  EXPECT_FALSE(fs::exists(f.trash_dir + "/info/old.txt.trashinfo"));
+  EXPECT_EQ(read_all(f.trash_dir + "/files/late.txt"), "late");
+  EXPECT_TRUE(fs::exists(f.trash_dir + "/info/late.txt.trashinfo"));
+  EXPECT_EQ(read_all(f.trash_dir + "/files/SomeApp/f"), "12345");
+  EXPECT_TRUE(fs::exists(f.trash_dir + "/info/SomeApp.trashinfo"));
+  EXPECT_EQ(result.cleaned_bytes, 3u + 5u);
+}
+
+}  // namespace
+}  // namespace pt
