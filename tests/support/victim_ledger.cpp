@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <utility>
 
 namespace pt::test {
@@ -63,18 +62,24 @@ VictimLedger::VictimLedger(std::string root) : root_(std::move(root)) {
 
 VictimCounts VictimLedger::compare(const std::string& search) const {
   VictimCounts out;
-  std::set<std::pair<dev_t, ino_t>> found;
+  // A moved entry keeps its inode, kind, size and content; an inode alone may have
+  // been reused by a new file after the victim was deleted.
+  std::map<std::pair<dev_t, ino_t>, Victim> found;
   each_below(search, [&](const std::string& p) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) == 0) found.emplace(st.st_dev, st.st_ino);
+    bool exists = false;
+    Victim v = look(p, exists);
+    if (exists) found.emplace(std::make_pair(v.dev, v.ino), v);
   });
+  auto same = [](const Victim& a, const Victim& b) {
+    return a.mode == b.mode && a.size == b.size && a.hash == b.hash;
+  };
   for (const auto& [path, before] : entries_) {
     bool exists = false;
     Victim now = look(path, exists);
     if (!exists) {
-      ++(found.contains({before.dev, before.ino}) ? out.moved : out.lost);
-    } else if (now.dev != before.dev || now.ino != before.ino || now.mode != before.mode ||
-               now.size != before.size || now.hash != before.hash) {
+      auto at = found.find({before.dev, before.ino});
+      ++(at != found.end() && same(at->second, before) ? out.moved : out.lost);
+    } else if (now.dev != before.dev || now.ino != before.ino || !same(now, before)) {
       ++out.changed;
     }
   }

@@ -21,6 +21,7 @@
 #include "platform/linux/freedesktop_trash.hpp"
 #include "support/mount_namespace.hpp"
 #include "support/victim_ledger.hpp"
+#include "util/files.hpp"
 
 namespace pt {
 namespace {
@@ -34,8 +35,7 @@ bool swap_names(const std::string& a, const std::string& b) {
 }
 
 std::string read_all(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return read_file(p).value_or("");
 }
 
 // A home with the real freedesktop Trash and an outside folder O.
@@ -112,12 +112,12 @@ TEST(TrashAttacks, ATrashRedirectedThroughALinkIsRefused) {
       std::string reason;
       if (one_click) {
         auto result = f.one_click({"~/Library/Caches/DocApp"});
-        ASSERT_EQ(result.failed_items.size(), 1u) << c.link;
-        reason = result.failed_items[0].reason;
+        EXPECT_EQ(result.failed_items.size(), 1u) << c.link;
+        if (!result.failed_items.empty()) reason = result.failed_items[0].reason;
       } else {
         auto entry = f.clean({"~/Library/Caches/doc.txt"});
-        ASSERT_EQ(entry.failures.size(), 1u) << c.link;
-        reason = entry.failures[0].reason;
+        EXPECT_EQ(entry.failures.size(), 1u) << c.link;
+        if (!entry.failures.empty()) reason = entry.failures[0].reason;
       }
       EXPECT_NE(reason.find(std::string("Error during a `trash` operation: ") + c.error),
                 std::string::npos)

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "platform/linux/trash_info.hpp"
 #include "support/mount_namespace.hpp"
 #include "support/temp_home.hpp"
 #include "support/victim_ledger.hpp"
+#include "util/files.hpp"
 #include "util/removal/canonical_path.hpp"
 #include "util/removal/parent_handle.hpp"
 #include "util/removal/trash_checked.hpp"
@@ -26,10 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string read_all(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return read_file(p).value_or("");
 }
 
 CheckedTarget check(const std::string& path) {
