@@ -5,10 +5,12 @@
 
 #include "lib/blocking_pool.hpp"
 #include "lib/events.hpp"
+#include "platform/clock.hpp"
 #include "platform/key_store.hpp"
 #include "platform/launcher.hpp"
 #include "platform/plist_reader.hpp"
 #include "platform/process_runner.hpp"
+#include "platform/system_info.hpp"
 #include "platform/system_roots.hpp"
 #include "platform/trash.hpp"
 #include "state/app_state.hpp"
@@ -23,6 +25,11 @@ struct AppContext {
   std::shared_ptr<EventSink> events;
   std::shared_ptr<BlockingPool> pool;
   std::shared_ptr<ProcessRunner> runner;
+  // The macOS system programs (sysctl, diskutil, ...): a runner that starts nothing
+  // off macOS. Memory, processor, disk and uptime facts come from `system_info`.
+  std::shared_ptr<ProcessRunner> system_programs;
+  std::shared_ptr<SystemInfo> system_info;
+  std::shared_ptr<Clock> clock;
   std::shared_ptr<KeyStore> keys;
   std::shared_ptr<Launcher> launcher;
   std::shared_ptr<Trash> trash;

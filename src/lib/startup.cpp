@@ -6,6 +6,7 @@
 #include "platform/linux/freedesktop_trash.hpp"
 #include "platform/linux/posix_process_runner.hpp"
 #include "platform/linux/secret_service_key_store.hpp"
+#include "platform/system_facilities.hpp"
 
 namespace pt {
 
@@ -16,6 +17,9 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
   ctx.runner = std::make_shared<PosixProcessRunner>();
+  ctx.system_programs = make_system_program_runner(ctx.runner);
+  ctx.system_info = make_system_info();
+  ctx.clock = std::make_shared<SystemClock>();
   ctx.trash = std::make_shared<FreedesktopTrash>();
   ctx.keys = std::make_shared<SecretServiceKeyStore>();
   ctx.roots = std::move(roots);

@@ -36,6 +36,13 @@ void ScriptedProcessRunner::on(const std::string& program, const std::vector<std
   exact_[{program, args}] = Script{std::move(replies), 0};
 }
 
+ScriptedProcessRunner& ScriptedProcessRunner::reply_to(const std::vector<std::string>& argv,
+                                                       Reply reply) {
+  Script& script = exact_[{argv.front(), std::vector<std::string>(argv.begin() + 1, argv.end())}];
+  script.replies.push_back(std::move(reply));
+  return *this;
+}
+
 void ScriptedProcessRunner::on_program(const std::string& program, Reply reply) {
   by_program_.insert_or_assign(program, std::move(reply));
 }

@@ -39,6 +39,9 @@ class ScriptedProcessRunner : public ProcessRunner {
   void on(const std::string& program, const std::vector<std::string>& args, Reply reply) {
     on(program, args, std::vector<Reply>{std::move(reply)});
   }
+  // One more reply for the argument vector `argv` (program first), after those already
+  // given for it; returns the runner so set-ups can be chained.
+  ScriptedProcessRunner& reply_to(const std::vector<std::string>& argv, Reply reply);
   // Replies for any run of the program not scripted by its exact argument list.
   void on_program(const std::string& program, Reply reply);
 
@@ -59,6 +62,13 @@ class ScriptedProcessRunner : public ProcessRunner {
   };
   std::map<std::pair<std::string, std::vector<std::string>>, Script> exact_;
   std::map<std::string, Reply> by_program_;
+};
+
+// Only scripted runs start; any other program cannot be started, as the macOS programs
+// off macOS.
+class OnlyScriptedRunner : public ScriptedProcessRunner {
+ public:
+  OnlyScriptedRunner() { outcome = cannot_start(); }
 };
 
 }  // namespace pt::test
