@@ -25,16 +25,17 @@ Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEn
   if (folders->files_facts.id != folder.identity) return fail("the Trash folder changed");
   std::optional<std::string> first_error;
   for (const auto& entry : planned) {
+    // Gone, or another object under the name: not what the plan saw.
+    if (!still_entry(folders->files.get(), entry)) continue;
     auto removed =
         remove_entry_at(folders->files.get(), folders->files_facts, entry.name, entry.identity);
     if (removed) {
       remove_record(*folders, trash.record_name_of(entry.name));
       continue;
     }
-    // Gone, or another object under the name: not what the plan saw.
-    auto now = entry_facts_at(folders->files.get(), entry.name.c_str());
+    // Changed in the meantime: left alone as above.
     if (removed.error().kind == RemovalError::Kind::TargetChanged &&
-        (!now || now->id != entry.identity))
+        !still_entry(folders->files.get(), entry))
       continue;
     if (!first_error) first_error = removed.error().text;
   }

@@ -1,8 +1,9 @@
 #pragma once
-// Emptying the user's Trash: the entries the plan saw there (by name, device and
-// inode) are removed for good through the Trash folder's own handle, each entry checked
-// again on its own; whatever arrived since stays, and so does the folder. Nothing on
-// another mount is entered, and a Trash folder that is itself another mount is refused.
+// Emptying the user's Trash: the entries the plan saw there (by name, device, inode and
+// birth or change time, so an inode number reused since is told apart) are removed for good through
+// the Trash folder's own handle, each entry checked again on its own; whatever arrived since stays,
+// and so does the folder. Nothing on another mount is entered, and a Trash folder that is itself
+// another mount is refused.
 #include <vector>
 
 #include "platform/trash.hpp"

@@ -11,11 +11,15 @@ namespace pt {
 struct NamedEntry {
   std::string name;
   FileIdentity identity;
+  FileTime since;  // EntryFacts::since
   bool operator==(const NamedEntry&) const = default;
 };
 
-// The folder's entries (the folder itself reached without following a link at its
-// own name); empty when it cannot be read.
+// The folder's entries, not following links (nor one at the folder's own name); empty
+// when it cannot be read.
 std::vector<NamedEntry> snapshot_entries(const std::string& folder);
+
+// The entry `name` of the open folder `dirfd` is still the object in `entry`.
+bool still_entry(int dirfd, const NamedEntry& entry);
 
 }  // namespace pt

@@ -28,7 +28,9 @@ namespace {
 std::expected<EntryFacts, int> facts_via_statx(int dirfd, const char* name, int flags) {
 #ifdef STATX_MNT_ID
   struct statx sx {};
-  if (::statx(dirfd, name, flags, STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID,
+  if (::statx(dirfd, name, flags,
+              STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID | STATX_BTIME |
+                  STATX_CTIME,
               &sx) != 0)
     return std::unexpected(errno);
   EntryFacts f;
@@ -36,6 +38,8 @@ std::expected<EntryFacts, int> facts_via_statx(int dirfd, const char* name, int 
   f.id.ino = static_cast<ino_t>(sx.stx_ino);
   f.mode = sx.stx_mode;
   f.owner = sx.stx_uid;
+  const auto& since = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
+  f.since = FileTime{since.tv_sec, since.tv_nsec};
   if (sx.stx_mask & STATX_MNT_ID) {
     f.mount_id = sx.stx_mnt_id;
     f.has_mount_id = true;
@@ -51,6 +55,7 @@ std::expected<EntryFacts, int> facts_via_statx(int dirfd, const char* name, int 
   f.id.ino = st.st_ino;
   f.mode = st.st_mode;
   f.owner = st.st_uid;
+  f.since = FileTime{st.st_ctim.tv_sec, static_cast<std::uint32_t>(st.st_ctim.tv_nsec)};
   return f;
 #endif
 }

@@ -16,8 +16,18 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// A moment as the file system keeps it.
+struct FileTime {
+  std::int64_t sec = 0;
+  std::uint32_t nsec = 0;
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
 struct EntryFacts {
   FileIdentity id;
+  // The object's birth time where the file system keeps one, else its last status
+  // change: a later object that reuses a freed inode number differs here.
+  FileTime since;
   mode_t mode = 0;
   uid_t owner = 0;
   // The mount the entry belongs to, where the system tells it (Linux statx); a bind

@@ -289,6 +289,7 @@ TEST(TrashAttacks, OneClickEmptiesOnlyWhatThePlanSawBeforeMovingAnything) {
   AttackFixture f;
   f.home.write(".local/share/Trash/files/old.txt", "old");
   f.home.write(".local/share/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
+  f.home.write(".local/share/Trash/files/reused.txt", "was");
   f.home.write("Library/Caches/SomeApp/f", "12345");
   RemovalHooks hooks;
   std::vector<std::string> order;
@@ -297,6 +298,8 @@ TEST(TrashAttacks, OneClickEmptiesOnlyWhatThePlanSawBeforeMovingAnything) {
     if (target.path == f.trash_dir + "/files") {
       f.home.write(".local/share/Trash/files/late.txt", "late");
       f.home.write(".local/share/Trash/info/late.txt.trashinfo", "[Trash Info]\n");
+      fs::remove(f.trash_dir + "/files/reused.txt");  // a new object under a planned name
+      f.home.write(".local/share/Trash/files/reused.txt", "now");
     }
   };
   auto result = f.one_click({"~/Library/Caches/SomeApp", "~/.local/share/Trash/files"}, hooks);
@@ -306,10 +309,28 @@ TEST(TrashAttacks, OneClickEmptiesOnlyWhatThePlanSawBeforeMovingAnything) {
   EXPECT_FALSE(fs::exists(f.trash_dir + "/files/old.txt"));
   EXPECT_FALSE(fs::exists(f.trash_dir + "/info/old.txt.trashinfo"));
   EXPECT_EQ(read_all(f.trash_dir + "/files/late.txt"), "late");
+  EXPECT_EQ(read_all(f.trash_dir + "/files/reused.txt"), "now");
   EXPECT_TRUE(fs::exists(f.trash_dir + "/info/late.txt.trashinfo"));
   EXPECT_EQ(read_all(f.trash_dir + "/files/SomeApp/f"), "12345");
   EXPECT_TRUE(fs::exists(f.trash_dir + "/info/SomeApp.trashinfo"));
-  EXPECT_EQ(result.cleaned_bytes, 3u + 5u);
+  EXPECT_EQ(result.cleaned_bytes, 3u + 3u + 5u);
+}
+
+// Trash/files swapped for another folder after the Trash item's checks: the folder the
+// facility opens is not the one checked, and nothing in either is removed.
+TEST(TrashAttacks, ATrashFolderSwappedAfterItsChecksIsNotEmptied) {
+  AttackFixture f;
+  f.home.write(".local/share/Trash/files/old.txt", "old");
+  RemovalHooks hooks;
+  hooks.between_check_and_act = [&](const CheckedTarget&) {
+    fs::rename(f.trash_dir + "/files", f.trash_dir + "/checked");
+    f.home.write(".local/share/Trash/files/old.txt", "other");
+  };
+  auto result = f.one_click({"~/.local/share/Trash/files"}, hooks);
+  ASSERT_EQ(result.failed_items.size(), 1u);
+  EXPECT_EQ(result.failed_items[0].reason, "清空废纸篓失败: the Trash folder changed");
+  EXPECT_EQ(read_all(f.trash_dir + "/checked/old.txt"), "old");
+  EXPECT_EQ(read_all(f.trash_dir + "/files/old.txt"), "other");
 }
 
 }  // namespace
