@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -181,6 +182,8 @@ class SwapOnTrashActivity {
     info_ = ::inotify_add_watch(fd_, (trash + "/info").c_str(), IN_CREATE | IN_MOVED_TO);
     files_ = ::inotify_add_watch(fd_, (trash + "/files").c_str(), IN_CREATE | IN_MOVED_TO);
     thread_ = std::thread([this] { run(); });
+    for (int i = 0; i < 100 && !started_; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~SwapOnTrashActivity() {
     stop_ = true;
@@ -194,6 +197,7 @@ class SwapOnTrashActivity {
  private:
   void run() {
     alignas(inotify_event) char buf[8192];
+    started_ = true;
     for (int round = 0; !stop_ && round < 500; ++round) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 10) <= 0) continue;
@@ -209,6 +213,7 @@ class SwapOnTrashActivity {
   std::string a_, b_;
   int fd_;
   int info_ = -1, files_ = -1;
+  std::atomic<bool> started_ = false;
   std::atomic<bool> stop_ = false;
   std::atomic<bool> swapped_ = false;
   std::atomic<int> swaps_ = 0;
@@ -216,37 +221,40 @@ class SwapOnTrashActivity {
 };
 
 // The watcher swaps ~/Library/Caches for a link to outside twins as soon as a record
-// appears; the move, made from the folder pinned at the check, never follows it.
+// appears; the move, made from the folder pinned at the check, never follows it. A run
+// in which the watcher woke too late to strike is tried again (at most five runs).
 TEST(TrashAttacks, AWatcherSwappingTheFolderWhenTheRecordAppearsMovesNothingOutside) {
   for (bool one_click : {false, true}) {
     const std::vector<std::string> names =
         one_click ? std::vector<std::string>{"w0", "w1", "w2"}
                   : std::vector<std::string>{"v0", "v1", "v2", "v3", "v4"};
-    AttackFixture f;
-    f.caches_with_outside_twins(names);
-    test::VictimLedger ledger(f.outside);
+    const char* road = one_click ? "one-click" : "clean";
     int swaps = 0;
-    {
-      SwapOnTrashActivity watcher(f.trash_dir, f.home.path("Library/Caches"),
-                                  f.home.path("Library/swap"));
-      ASSERT_TRUE(watcher.watching());
-      std::vector<std::string> paths;
-      for (const auto& n : names) paths.push_back("~/Library/Caches/" + n);
-      if (one_click)
-        (void)f.one_click(paths);
-      else
-        (void)f.clean(paths);
-      swaps = watcher.swaps();
-    }
-    EXPECT_GT(swaps, 0) << "the watcher never struck";
-    EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched)
-        << (one_click ? "one-click" : "clean");
-    // Whatever the interleaving, what reached the Trash is the home's own.
-    for (const auto& n : names) {
-      if (fs::exists(f.trash_dir + "/files/" + n)) {
-        EXPECT_EQ(read_all(f.trash_dir + "/files/" + n + "/data"), "mine " + n);
+    for (int run = 0; run < 5 && swaps == 0; ++run) {
+      AttackFixture f;
+      f.caches_with_outside_twins(names);
+      test::VictimLedger ledger(f.outside);
+      {
+        SwapOnTrashActivity watcher(f.trash_dir, f.home.path("Library/Caches"),
+                                    f.home.path("Library/swap"));
+        ASSERT_TRUE(watcher.watching());
+        std::vector<std::string> paths;
+        for (const auto& n : names) paths.push_back("~/Library/Caches/" + n);
+        if (one_click)
+          (void)f.one_click(paths);
+        else
+          (void)f.clean(paths);
+        swaps = watcher.swaps();
+      }
+      EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched) << road;
+      // Whatever the interleaving, what reached the Trash is the home's own.
+      for (const auto& n : names) {
+        if (fs::exists(f.trash_dir + "/files/" + n)) {
+          EXPECT_EQ(read_all(f.trash_dir + "/files/" + n + "/data"), "mine " + n) << road;
+        }
       }
     }
+    EXPECT_GT(swaps, 0) << "the watcher never struck: " << road;
   }
 }
 
