@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pt {
 
@@ -13,6 +14,11 @@ bool is_white_space(char32_t c);
 std::string trim_white_space(std::string_view text);
 // Runs of White_Space become one blank; the result is trimmed.
 std::string collapse_white_space(std::string_view text);
+
+// Lines split at "\n" (no empty piece after a final "\n"); a "\r" stays.
+std::vector<std::string_view> text_lines(std::string_view text);
+// The pieces between runs of ASCII white space.
+std::vector<std::string_view> text_words(std::string_view text);
 
 // Full Unicode lower-casing.
 std::string unicode_lower(std::string_view text);

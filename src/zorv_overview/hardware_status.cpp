@@ -1,6 +1,5 @@
 #include "zorv_overview/hardware_status.hpp"
 
-#include <charconv>
 #include <cstdio>
 
 #include "util/text.hpp"
@@ -45,11 +44,8 @@ LoadAverages parse_loadavg_text(std::string_view text) {
   while (!text.empty() && strip(text.front())) text.remove_prefix(1);
   while (!text.empty() && strip(text.back())) text.remove_suffix(1);
   std::vector<double> values;
-  for (auto word : text_words(text)) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec == std::errc() && end == word.data() + word.size()) values.push_back(v);
-  }
+  for (auto word : text_words(text))
+    if (auto v = parse_float_text(word)) values.push_back(*v);
   LoadAverages loads;
   if (values.size() > 0) loads.one = values[0];
   if (values.size() > 1) loads.five = values[1];
@@ -69,10 +65,9 @@ double vram_gib(std::string_view text) {
   while (i < text.size() && !digit_or_point(text[i])) ++i;
   std::size_t start = i;
   while (i < text.size() && digit_or_point(text[i])) ++i;
-  std::string_view run = text.substr(start, i - start);
-  double value = 0;
-  auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), value);
-  if (run.empty() || ec != std::errc() || end != run.data() + run.size()) return 0.0;
+  auto parsed = parse_float_text(text.substr(start, i - start));
+  if (!parsed) return 0.0;
+  double value = *parsed;
   std::string upper(text);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

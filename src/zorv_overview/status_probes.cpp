@@ -12,18 +12,6 @@ bool is_number_char(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-bool is_ascii_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::optional<double> read_float(std::string_view run) {
-  if (run.empty()) return std::nullopt;
-  double value = 0;
-  auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), value);
-  if (ec != std::errc() || end != run.data() + run.size()) return std::nullopt;
-  return value;
-}
-
 std::string_view strip_quotes(std::string_view text) {
   while (!text.empty() && text.front() == '"') text.remove_prefix(1);
   while (!text.empty() && text.back() == '"') text.remove_suffix(1);
@@ -32,35 +20,20 @@ std::string_view strip_quotes(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string_view> text_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    auto nl = text.find('\n');
-    lines.push_back(text.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
-}
-
-std::vector<std::string_view> text_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && is_ascii_space(text[i])) ++i;
-    std::size_t start = i;
-    while (i < text.size() && !is_ascii_space(text[i])) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
 std::optional<std::string> run_program_output(ProcessRunner& runner, const std::string& program,
                                               const std::vector<std::string>& args) {
   // The status probes wait as long as a program takes: none of them asks for input.
   auto result = runner.run(program, args, std::chrono::milliseconds(0));
   if (!result || result->exit_code != 0) return std::nullopt;
   return lossy_utf8(result->out);
+}
+
+std::optional<double> parse_float_text(std::string_view run) {
+  if (run.empty()) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), value);
+  if (ec != std::errc() || end != run.data() + run.size()) return std::nullopt;
+  return value;
 }
 
 std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text) {
@@ -83,7 +56,7 @@ std::string first_number_run_text(std::string_view text) {
 }
 
 std::optional<double> first_number_run(std::string_view text) {
-  return read_float(first_number_run_text(text));
+  return parse_float_text(first_number_run_text(text));
 }
 
 std::optional<std::string> sysctl_text(ProcessRunner& runner, const std::string& name) {
@@ -166,7 +139,7 @@ std::optional<std::string> ioreg_number_text(std::string_view text, std::string_
     if (eq == std::string::npos) continue;
     std::string rest = trim_white_space(std::string_view(line).substr(eq + 1));
     std::string run = first_number_run_text(strip_quotes(rest));
-    if (read_float(run)) return run;
+    if (parse_float_text(run)) return run;
   }
   return std::nullopt;
 }
@@ -174,7 +147,7 @@ std::optional<std::string> ioreg_number_text(std::string_view text, std::string_
 std::optional<double> ioreg_number(std::string_view text, std::string_view key) {
   auto run = ioreg_number_text(text, key);
   if (!run) return std::nullopt;
-  return read_float(*run);
+  return parse_float_text(*run);
 }
 
 std::optional<double> ioreg_nested_number(std::string_view text, std::string_view outer,

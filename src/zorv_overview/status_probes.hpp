@@ -11,6 +11,7 @@
 
 #include "platform/process_runner.hpp"
 #include "util/json.hpp"
+#include "util/text.hpp"
 
 namespace pt {
 
@@ -21,6 +22,8 @@ std::optional<std::string> run_program_output(ProcessRunner& runner, const std::
 
 // An optional "+", then one or more digits 0-9, nothing else, no overflow.
 std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text);
+// The whole text read as a float; none when empty or anything is left over.
+std::optional<double> parse_float_text(std::string_view text);
 // The first non-empty run of the characters 0-9, "-" and "." in `text`, read whole as a
 // float; none without a run or when the run does not read ("1.2.3", "-").
 std::optional<double> first_number_run(std::string_view text);
@@ -58,10 +61,5 @@ std::optional<std::string> ioreg_number_text(std::string_view text, std::string_
 // then the first number run.
 std::optional<double> ioreg_nested_number(std::string_view text, std::string_view outer,
                                           std::string_view inner);
-
-// Lines split at "\n" (a final empty piece after a trailing "\n" is dropped).
-std::vector<std::string_view> text_lines(std::string_view text);
-// Pieces between runs of ASCII white space.
-std::vector<std::string_view> text_words(std::string_view text);
 
 }  // namespace pt

@@ -10,29 +10,6 @@
 namespace pt {
 namespace {
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    auto nl = text.find('\n');
-    lines.push_back(text.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
-}
-
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
 std::optional<std::uint64_t> unsigned_of(std::string_view word) {
   std::uint64_t value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -94,11 +71,11 @@ MemoryFigures parse_meminfo(std::string_view text) {
       {"MemTotal", &total},    {"MemAvailable", &available}, {"MemFree", &free},
       {"Buffers", &buffers},   {"Cached", &cached},          {"SwapTotal", &swap_total},
       {"SwapFree", &swap_free}};
-  for (auto line : lines_of(text)) {
+  for (auto line : text_lines(text)) {
     for (auto& [key, slot] : keys) {
       auto value = field_value(line, key);
       if (!value || slot->has_value()) continue;
-      auto words = words_of(*value);
+      auto words = text_words(*value);
       if (words.empty()) continue;
       if (auto n = unsigned_of(words[0])) {
         bool in_kb = words.size() > 1 && words[1] == "kB";
@@ -119,8 +96,8 @@ MemoryFigures parse_meminfo(std::string_view text) {
 
 CpuTimes parse_proc_stat(std::string_view text) {
   CpuTimes times;
-  for (auto line : lines_of(text)) {
-    auto words = words_of(line);
+  for (auto line : text_lines(text)) {
+    auto words = text_words(line);
     if (words.empty() || words[0].substr(0, 3) != "cpu") continue;
     if (words[0] == "cpu") {
       times.overall = ticks_of(words);
@@ -133,8 +110,8 @@ CpuTimes parse_proc_stat(std::string_view text) {
 
 std::vector<MountEntry> parse_proc_mounts(std::string_view text) {
   std::vector<MountEntry> mounts;
-  for (auto line : lines_of(text)) {
-    auto words = words_of(line);
+  for (auto line : text_lines(text)) {
+    auto words = text_words(line);
     if (words.size() < 3) continue;
     mounts.push_back(
         {unescape_octal(words[0]), unescape_octal(words[1]), unescape_octal(words[2])});
@@ -154,7 +131,7 @@ std::vector<MountEntry> device_backed_mounts(const std::vector<MountEntry>& moun
 }
 
 std::optional<std::uint64_t> parse_proc_uptime(std::string_view text) {
-  auto words = words_of(text.substr(0, text.find('\n')));
+  auto words = text_words(text.substr(0, text.find('\n')));
   if (words.empty()) return std::nullopt;
   auto seconds = double_of(words[0]);
   if (!seconds || *seconds < 0) return std::nullopt;
@@ -162,7 +139,7 @@ std::optional<std::uint64_t> parse_proc_uptime(std::string_view text) {
 }
 
 std::optional<LoadAverages> parse_proc_loadavg(std::string_view text) {
-  auto words = words_of(text);
+  auto words = text_words(text);
   if (words.size() < 3) return std::nullopt;
   auto one = double_of(words[0]), five = double_of(words[1]), fifteen = double_of(words[2]);
   if (!one || !five || !fifteen) return std::nullopt;
@@ -171,7 +148,7 @@ std::optional<LoadAverages> parse_proc_loadavg(std::string_view text) {
 
 std::optional<std::string> cpuinfo_model_name(std::string_view text) {
   for (const char* key : {"model name", "Processor"}) {
-    for (auto line : lines_of(text)) {
+    for (auto line : text_lines(text)) {
       if (auto value = field_value(line, key)) {
         std::string model = trim_white_space(*value);
         if (!model.empty()) return model;
@@ -184,7 +161,7 @@ std::optional<std::string> cpuinfo_model_name(std::string_view text) {
 std::optional<std::uint64_t> cpuinfo_physical_cores(std::string_view text) {
   std::set<std::pair<std::string, std::string>> cores;
   std::string physical;
-  for (auto line : lines_of(text)) {
+  for (auto line : text_lines(text)) {
     if (auto v = field_value(line, "physical id")) physical = std::string(*v);
     if (auto v = field_value(line, "core id")) cores.insert({physical, std::string(*v)});
   }
