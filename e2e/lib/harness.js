@@ -39,10 +39,14 @@ export function writeSparseFile(home, relativePath, bytes) {
   return path;
 }
 
-/** Starts the server; resolves once it printed its address. */
-export async function startServer({ home, root } = makeFixtureHome()) {
+/**
+ * Starts the server; resolves once it printed its address. `systemRoot` stands in for
+ * the system folders the one-click plan looks at.
+ */
+export async function startServer({ home, root, systemRoot } = makeFixtureHome()) {
   const token = randomBytes(24).toString('hex');
-  const child = spawn(serveBin, ['--port', '0'], {
+  const args = ['--port', '0', ...(systemRoot ? ['--system-root', systemRoot] : [])];
+  const child = spawn(serveBin, args, {
     env: {
       PATH: process.env.PATH ?? '/usr/bin:/bin',
       LANG: 'C.UTF-8',

@@ -11,6 +11,8 @@ import { PlaceholderView } from '@/views/PlaceholderView';
 import { ScanRequiredView } from '@/views/ScanRequiredView';
 import { CategoryDetailView } from '@/views/results/CategoryDetailView';
 import { CleaningView } from '@/views/cleaning/CleaningView';
+import { HistoryView } from '@/views/history/HistoryView';
+import { PresetsView } from '@/views/presets/PresetsView';
 import { ResultsView } from '@/views/results/ResultsView';
 import { ScanView } from '@/views/scan/ScanView';
 import { SettingsView } from '@/views/settings/SettingsView';
@@ -23,6 +25,7 @@ import {
   goBack,
   goForward,
   initialNav,
+  isRouteTarget,
   navigateTo,
   showsToolbar,
   sidebarTarget,
@@ -40,6 +43,12 @@ import {
 import * as select from './selection';
 import { Sidebar } from './Sidebar';
 import { Toolbar } from './Toolbar';
+
+declare global {
+  interface Window {
+    __PELLACOR_ROUTE__?: (target: unknown) => void;
+  }
+}
 
 export interface PendingClean {
   itemIds: string[];
@@ -88,6 +97,23 @@ export function AppRoot() {
   const navigate = useCallback((view: ViewId, options: { replace?: boolean } = {}) => {
     setNav((state) => navigateTo(state, view, options.replace ?? false));
   }, []);
+
+  // Targets that come with data are followed only when they name a view that exists.
+  const followRoute = useCallback(
+    (target: unknown) => {
+      if (isRouteTarget(target, loadedCategories.map((c) => c.id))) navigate(target);
+    },
+    [navigate],
+  );
+
+  // Test hook, like the bridge's: only present when a test has put canned answers in place.
+  useEffect(() => {
+    if (!window.__PELLACOR_CANNED__) return;
+    window.__PELLACOR_ROUTE__ = followRoute;
+    return () => {
+      delete window.__PELLACOR_ROUTE__;
+    };
+  }, [followRoute]);
 
   const reloadAppState = useCallback(async () => {
     try {
@@ -224,7 +250,7 @@ export function AppRoot() {
           lastScan={lastScan}
           onStartScan={() => navigate('scanning')}
           onStartSafeClean={() => navigate('presets')}
-          onNavigate={(id) => navigate(id)}
+          onNavigate={followRoute}
         />
       );
     }
@@ -252,7 +278,9 @@ export function AppRoot() {
         />
       );
     }
-    if (view === 'settings') return <SettingsView />;
+    if (view === 'presets') return <PresetsView />;
+    if (view === 'history') return <HistoryView />;
+    if (view === 'settings') return <SettingsView permissions={permissions} onPermissionsChange={setPermissions} />;
     const titleKey = viewTitleKey(view);
     if (titleKey) return <PlaceholderView view={view} title={t(titleKey)} icon={PLACEHOLDER_ICONS[view]} />;
     if (CLEANUP_CATEGORY_IDS.includes(view) && !categories.some((c) => c.id === view && (c.items?.length ?? 0) > 0)) {
@@ -274,9 +302,6 @@ export function AppRoot() {
     }
     return null;
   };
-
-  // Views built later take these from the root.
-  void permissions;
 
   return (
     <div className="app-shell">

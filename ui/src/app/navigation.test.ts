@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { activeSidebarEntry, goBack, goForward, initialNav, navigateTo, showsToolbar, sidebarTarget } from './navigation';
+import { activeSidebarEntry, goBack, goForward, initialNav, isRouteTarget, navigateTo, showsToolbar, sidebarTarget } from './navigation';
 
 describe('navigation', () => {
   it('keeps view and history when navigating to the current view', () => {
@@ -47,5 +47,18 @@ describe('navigation', () => {
     expect(showsToolbar('scanning')).toBe(false);
     expect(showsToolbar('cleaning')).toBe(false);
     expect(showsToolbar('results')).toBe(true);
+  });
+});
+
+describe('route targets', () => {
+  it.each([
+    ['a fixed view', 'history', true],
+    ['a loaded category', 'app-cache', true],
+    ['a category that is not loaded', 'mail', false],
+    ['an unknown id', 'not-a-view', false],
+    ['an empty text', '', false],
+    ['not a text', 42, false],
+  ])('%s', (_name, target, allowed) => {
+    expect(isRouteTarget(target, ['system-cache', 'app-cache'])).toBe(allowed);
   });
 });

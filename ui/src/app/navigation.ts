@@ -21,6 +21,14 @@ export function isFixedView(view: string): boolean {
   return (FIXED_VIEWS as readonly string[]).includes(view);
 }
 
+/**
+ * Whether a target that came with data (a suggestion's route, a tile's id) may be
+ * opened: one of the fixed views, or a category that is loaded.
+ */
+export function isRouteTarget(target: unknown, loadedCategoryIds: readonly string[]): target is ViewId {
+  return typeof target === 'string' && (isFixedView(target) || loadedCategoryIds.includes(target));
+}
+
 export interface NavState {
   view: ViewId;
   past: ViewId[];

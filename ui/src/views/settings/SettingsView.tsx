@@ -1,16 +1,33 @@
-// The settings frame with its tabs; the Smart Cleanup tab (appearance and language)
-// is complete, the other tabs are filled in by their own builds.
-import { useState } from 'react';
+// The settings frame with its tabs. The view holds the preferences for every tab
+// (see usePrefs); the AI tab is filled in by its own build.
+import { useState, type ReactNode } from 'react';
+import type { PermissionState } from '@/lib/types';
 import { useI18n } from '@/i18n/I18nProvider';
 import { cn } from '@/components/ui/cn';
+import { ExclusionsTab } from './ExclusionsTab';
+import { LogsTab } from './LogsTab';
+import { PrivacyTab } from './PrivacyTab';
 import { SmartTab } from './SmartTab';
+import { usePrefs } from './usePrefs';
 
 export const SETTINGS_TABS = ['smart', 'ai', 'exclusions', 'privacy', 'logs'] as const;
 export type SettingsTab = (typeof SETTINGS_TABS)[number];
 
-export function SettingsView() {
+export interface SettingsViewProps {
+  permissions: PermissionState;
+  onPermissionsChange(next: PermissionState): void;
+}
+
+export function SettingsView({ permissions, onPermissionsChange }: SettingsViewProps) {
   const { t } = useI18n();
   const [tab, setTab] = useState<SettingsTab>('smart');
+  const prefs = usePrefs();
+  const tabs: Partial<Record<SettingsTab, ReactNode>> = {
+    smart: <SmartTab />,
+    exclusions: <ExclusionsTab {...prefs} />,
+    privacy: <PrivacyTab permissions={permissions} onPermissionsChange={onPermissionsChange} />,
+    logs: <LogsTab />,
+  };
   return (
     <div className="flex h-full min-h-0" data-testid="view-settings">
       <aside className="flex w-[238px] flex-none flex-col gap-1 border-r border-hairline px-3 py-5">
@@ -36,7 +53,7 @@ export function SettingsView() {
         <div className="max-w-[760px] px-8 py-7">
           <h2 className="m-0 text-[24px] font-semibold tracking-[-0.01em]">{t(`settings.tabs.${tab}.title`)}</h2>
           <p className="m-0 mt-1 mb-5 text-[12.5px] text-ink-2">{t(`settings.tabs.${tab}.subtitle`)}</p>
-          {tab === 'smart' ? <SmartTab /> : <div className="card min-h-[120px]" />}
+          {tabs[tab] ?? <div className="card min-h-[120px]" />}
         </div>
       </div>
     </div>
