@@ -263,6 +263,7 @@ for (const locale of ['en-US', 'zh-CN']) {
           assert.deepEqual(await report.locator('[data-item]').evaluateAll((els) => els.map((e) => e.dataset.item)), clean.items.slice(0, 24).map((i) => i.itemId));
           if (clean.rules.length > 0) assert.equal(await report.getByTestId('report-rules').locator('span').count(), clean.rules.length);
           await page.waitForTimeout(300);
+          assert.equal((await callsOf(page, 'get_clean_history')).length, 1, 'read once per mounting');
           await screenshot(page, `history-${colorScheme}-${locale}`);
           if (colorScheme === 'dark') continue;
 
