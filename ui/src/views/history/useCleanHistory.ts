@@ -1,9 +1,10 @@
 // Loads the cleanup history (again when the language changes) and exports the shown
 // entry's report through the save dialog.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { saveDialog } from '@/lib/bridge';
 import { exportCleanHistoryReport, getCleanHistory } from '@/lib/commands';
 import { errorText } from '@/lib/errors';
+import { useMounted } from '@/lib/useMounted';
 import { useI18n } from '@/i18n/I18nProvider';
 import { readHistory, reportFileName, shownEntry, type CleanHistoryEntry } from './historyModel';
 
@@ -16,14 +17,8 @@ export function useCleanHistory() {
   const [exporting, setExporting] = useState(false);
   const [exportSuccess, setExportSuccess] = useState('');
   const [exportError, setExportError] = useState('');
-  const mounted = useRef(true);
+  const mounted = useMounted();
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   // `t` changes with the language, which reads the history again.
   useEffect(() => {

@@ -1,6 +1,7 @@
 // One plan group: a header that expands it, its figures and chips, and its item rows.
 import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
+import { disclosureKeyDown } from '@/components/disclosureKeys';
 import { Icon } from '@/components/Icon';
 import { PresetItemRow } from './PresetItemRow';
 import { tickFigures, type DeepCleanGroup, type DeepCleanItem } from './presetsModel';
@@ -45,13 +46,7 @@ export function PresetGroupSection({
         aria-expanded={expanded}
         className="flex cursor-pointer items-center gap-3 px-4 py-3.5 transition-colors hover:bg-hover"
         onClick={onToggleExpanded}
-        onKeyDown={(e) => {
-          if (e.target !== e.currentTarget) return;
-          if (e.key === 'Enter' || e.key === ' ') {
-            e.preventDefault();
-            onToggleExpanded();
-          }
-        }}
+        onKeyDown={disclosureKeyDown(onToggleExpanded)}
       >
         <span className="flex-none text-ink-3">
           <Icon name={expanded ? 'chevronDown' : 'chevron'} size={16} />

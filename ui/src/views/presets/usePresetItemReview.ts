@@ -1,9 +1,10 @@
 // The item dialog of the one-click view: the target, the AI verdicts by item id (a
 // non-confident AI verdict unticks the item) and the feedback records.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { analyzeDeepCleanItemWithAi, getDeepCleanItemAnalysisResult, recordAiFeedback } from '@/lib/commands';
 import { plainErrorText } from '@/lib/errors';
 import type { AiItemAnalysisResult } from '@/lib/types';
+import { useMounted } from '@/lib/useMounted';
 import { useI18n } from '@/i18n/I18nProvider';
 import { deepCleanItemFeedback, verdictDeselects, type FeedbackState, type Rating, type VerdictState } from '@/views/itemDetails/verdicts';
 import type { DeepCleanGroup, DeepCleanItem, DeepCleanPlan } from './presetsModel';
@@ -13,18 +14,12 @@ export function usePresetItemReview(plan: DeepCleanPlan | null, untick: (id: str
   const [verdicts, setVerdicts] = useState<Record<string, VerdictState>>({});
   const [feedback, setFeedback] = useState<Record<string, FeedbackState>>({});
   const [target, setTarget] = useState<{ groupId: string; itemId: string } | null>(null);
-  const mounted = useRef(true);
+  const mounted = useMounted();
   const verdictsRef = useRef(verdicts);
   verdictsRef.current = verdicts;
   const untickRef = useRef(untick);
   untickRef.current = untick;
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   const setVerdict = (id: string, state: VerdictState) => setVerdicts((v) => ({ ...v, [id]: state }));
 

@@ -6,6 +6,7 @@ import { executeDeepCleanPlan, planDeepClean } from '@/lib/commands';
 import { errorMessageOr } from '@/lib/errors';
 import { onDeepCleanProgress } from '@/lib/events';
 import type { CleanProgressEvent } from '@/lib/types';
+import { useMounted } from '@/lib/useMounted';
 import { useI18n } from '@/i18n/I18nProvider';
 import { clearPresetsCache, readPresetsCache, writeCachedTicks, writePresetsCache } from './presetsCache';
 import { clearGroup, defaultTicks, selectRecommended, toggleTick, type DeepCleanGroup, type DeepCleanItem, type DeepCleanPlan, type DeepCleanResult } from './presetsModel';
@@ -20,18 +21,12 @@ export function usePresetsPlan({ onNewPlan }: { onNewPlan(): void }) {
   const [error, setError] = useState('');
   const [progress, setProgress] = useState<CleanProgressEvent | null>(null);
   const [result, setResult] = useState<DeepCleanResult | null>(null);
-  const mounted = useRef(true);
+  const mounted = useMounted();
   const executingRef = useRef(false);
   const ticksRef = useRef(ticks);
   const newPlanRef = useRef(onNewPlan);
   newPlanRef.current = onNewPlan;
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   // Every event replaces the last one; they are not told apart by job.
   useEffect(() => {

@@ -5,6 +5,7 @@ import type { Category, CleanItem, PageSelection } from '@/lib/types';
 import { formatBytes, formatCount, formatDaysAgo } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
+import { disclosureKeyDown } from '@/components/disclosureKeys';
 import { Icon } from '@/components/Icon';
 import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
@@ -48,13 +49,7 @@ export function CategoryBlock({
         aria-expanded={expanded}
         className="flex cursor-pointer items-center gap-3.5 px-4 py-3.5 transition-colors hover:bg-hover"
         onClick={onToggleExpanded}
-        onKeyDown={(e) => {
-          if (e.target !== e.currentTarget) return;
-          if (e.key === 'Enter' || e.key === ' ') {
-            e.preventDefault();
-            onToggleExpanded();
-          }
-        }}
+        onKeyDown={disclosureKeyDown(onToggleExpanded)}
       >
         <TriStateCheck state={categoryCheckState(category, selections)} onClick={() => onToggleCat(category.id)} label={label} />
         <span className="flex h-[34px] w-[34px] flex-none items-center justify-center rounded-[10px]" style={{ background: `${color}1f`, color }}>

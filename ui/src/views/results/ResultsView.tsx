@@ -15,6 +15,7 @@ import {
 import { plainErrorText } from '@/lib/errors';
 import { onAiAnalysisProgress } from '@/lib/events';
 import type { AiAnalysisResult, AiItemAnalysisResult, AiPrefs, Category, CleanItem, PageSelection, ScanPermissionDiagnostics } from '@/lib/types';
+import { useMounted } from '@/lib/useMounted';
 import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
@@ -67,18 +68,12 @@ export function ResultsView(props: ResultsViewProps) {
   const [itemFeedback, setItemFeedback] = useState<Record<string, FeedbackState>>({});
   const [summaryFeedback, setSummaryFeedback] = useState<FeedbackState | undefined>(undefined);
   const [target, setTarget] = useState<{ categoryId: string; key: string } | null>(null);
-  const mounted = useRef(true);
+  const mounted = useMounted();
   const verdictsRef = useRef(verdicts);
   verdictsRef.current = verdicts;
   const deselectRef = useRef(props.onDeselectItemIds);
   deselectRef.current = props.onDeselectItemIds;
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   // The AI card follows the stored analysis and the background analysis' events.
   useEffect(() => {

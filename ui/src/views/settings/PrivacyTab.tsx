@@ -1,8 +1,9 @@
 // Privacy & Permissions: the Full Disk Access verdict with its diagnostics, opening the
 // system pane, and checking again.
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { checkPermissions, openSystemSettings } from '@/lib/commands';
 import type { PermissionProbe, PermissionState } from '@/lib/types';
+import { useMounted } from '@/lib/useMounted';
 import { formatLocalDateTime } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
@@ -26,13 +27,7 @@ export function PrivacyTab({
 }) {
   const { t, locale } = useI18n();
   const [checking, setChecking] = useState(false);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const recheck = async () => {
     setChecking(true);

@@ -1,9 +1,10 @@
 // The Logs tab's three tools: the problem report, one day's log exported through the
 // save dialog, and the log folder shown in the file manager.
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { saveDialog } from '@/lib/bridge';
 import { exportLogForDate, getLogDirectory, prepareProblemReport, revealInFinder } from '@/lib/commands';
 import { errorText } from '@/lib/errors';
+import { useMounted } from '@/lib/useMounted';
 import { useI18n } from '@/i18n/I18nProvider';
 import { logExportFileName, todayLogDate } from './logDate';
 
@@ -22,13 +23,7 @@ export function useLogTools() {
   const [opening, setOpening] = useState(false);
   const [report, setReport] = useState<Outcome>(NONE);
   const [exported, setExported] = useState<Outcome>(NONE);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
   const ifMounted = (fn: () => void) => mounted.current && fn();
 
   const reportProblem = async () => {
