@@ -8,8 +8,8 @@ namespace {
 
 // Arguments of these names are texts; the others are records read by their owners.
 bool is_text_key(const std::string& key) {
-  for (const char* k : {"scanId", "outputPath", "entryId", "appPath", "planId", "itemId", "target",
-                        "path", "model"})
+  for (const char* k :
+       {"scanId", "outputPath", "entryId", "appPath", "planId", "itemId", "target", "path"})
     if (key == k) return true;
   return false;
 }
@@ -34,23 +34,44 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-Result<Json> cmd_list_installed_apps(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_plan_uninstall_app(AppContext&, ArgReader& args) { return not_yet(args, {"appPath"}); }
-Result<Json> cmd_execute_uninstall_plan(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_analyze_scan_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_analyze_clean_item_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_get_ai_item_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"scanId", "itemId"}); }
-Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_get_deep_clean_item_analysis_result(AppContext&, ArgReader& args) { return not_yet(args, {"planId", "itemId"}); }
-Result<Json> cmd_record_ai_feedback(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
-Result<Json> cmd_get_ai_feedback_summary(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_test_ai_provider(AppContext&, ArgReader& args) { return not_yet(args, {"provider"}); }
-Result<Json> cmd_fetch_ai_models(AppContext&, ArgReader& args) { return not_yet(args, {"provider"}); }
-Result<Json> cmd_detect_ollama(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_list_ollama_models(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_test_ollama_model(AppContext&, ArgReader& args) { return not_yet(args, {"model"}); }
-Result<Json> cmd_plan_system_optimization(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_plan_deep_system_optimization(AppContext&, ArgReader& args) { return not_yet(args, {}); }
-Result<Json> cmd_execute_system_optimization(AppContext&, ArgReader& args) { return not_yet(args, {"request"}); }
+Result<Json> cmd_list_installed_apps(AppContext&, ArgReader& args) {
+  return not_yet(args, {});
+}
+Result<Json> cmd_plan_uninstall_app(AppContext&, ArgReader& args) {
+  return not_yet(args, {"appPath"});
+}
+Result<Json> cmd_execute_uninstall_plan(AppContext&, ArgReader& args) {
+  return not_yet(args, {"request"});
+}
+Result<Json> cmd_analyze_scan_with_ai(AppContext&, ArgReader& args) {
+  return not_yet(args, {"request"});
+}
+Result<Json> cmd_analyze_clean_item_with_ai(AppContext&, ArgReader& args) {
+  return not_yet(args, {"request"});
+}
+Result<Json> cmd_get_ai_item_analysis_result(AppContext&, ArgReader& args) {
+  return not_yet(args, {"scanId", "itemId"});
+}
+Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext&, ArgReader& args) {
+  return not_yet(args, {"request"});
+}
+Result<Json> cmd_get_deep_clean_item_analysis_result(AppContext&, ArgReader& args) {
+  return not_yet(args, {"planId", "itemId"});
+}
+Result<Json> cmd_record_ai_feedback(AppContext&, ArgReader& args) {
+  return not_yet(args, {"request"});
+}
+Result<Json> cmd_get_ai_feedback_summary(AppContext&, ArgReader& args) {
+  return not_yet(args, {});
+}
+Result<Json> cmd_plan_system_optimization(AppContext&, ArgReader& args) {
+  return not_yet(args, {});
+}
+Result<Json> cmd_plan_deep_system_optimization(AppContext&, ArgReader& args) {
+  return not_yet(args, {});
+}
+Result<Json> cmd_execute_system_optimization(AppContext&, ArgReader& args) {
+  return not_yet(args, {"request"});
+}
 
 }  // namespace pt

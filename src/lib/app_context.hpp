@@ -3,6 +3,7 @@
 // and the platform services. Tests build one with fakes.
 #include <memory>
 
+#include "ai/http/http_client.hpp"
 #include "lib/blocking_pool.hpp"
 #include "lib/events.hpp"
 #include "platform/clock.hpp"
@@ -35,6 +36,8 @@ struct AppContext {
   std::shared_ptr<Trash> trash;
   std::shared_ptr<PlistReader> plist;
   SystemRoots roots;
+  // Test-only routing of the AI subsystem's HTTP requests; empty in the programs.
+  HttpTestRoutes http_routes;
 
   void emit(std::string_view name, const Json& payload) const noexcept {
     if (events) emit_event(*events, name, payload);

@@ -173,4 +173,10 @@ std::vector<std::string_view> text_words(std::string_view text) {
   return words;
 }
 
+std::string first_code_points(std::string_view text, std::size_t count) {
+  std::size_t pos = 0;
+  for (std::size_t n = 0; n < count && pos < text.size(); ++n) next_code_point(text, pos);
+  return std::string(text.substr(0, pos));
+}
+
 }  // namespace pt

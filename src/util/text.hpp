@@ -27,6 +27,8 @@ std::string ascii_lower(std::string_view text);
 // Decodes one code point at `pos` (advancing it); invalid bytes give U+FFFD.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
 std::size_t code_point_count(std::string_view text);
+// The first `count` code points (Unicode scalar values) of valid UTF-8 text.
+std::string first_code_points(std::string_view text, std::size_t count);
 
 // "{description} (os error {n})".
 std::string os_error_text(int error_number);

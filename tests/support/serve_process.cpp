@@ -202,6 +202,7 @@ ServeProcess::ServeProcess(Options options) : options_(std::move(options)) {
   env.insert(env.end(), options_.env.begin(), options_.env.end());
   std::vector<std::string> args;
   if (!options_.system_root.empty()) args = {"--system-root", options_.system_root};
+  args.insert(args.end(), options_.args.begin(), options_.args.end());
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   try {

@@ -68,9 +68,10 @@ class ServeEventStream {
 class ServeProcess {
  public:
   struct Options {
-    std::string home;         // HOME; XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME under it
-    std::string system_root;  // --system-root when not empty
-    Headers env;              // extra variables, set last (may override the above)
+    std::string home;               // HOME; XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME under it
+    std::string system_root;        // --system-root when not empty
+    std::vector<std::string> args;  // further command-line arguments
+    Headers env;                    // extra variables, set last (may override the above)
     // PELLACOR_SERVE_TOKEN; empty removes the variable, so the server makes one up.
     std::string token = "test-token-0123456789abcdef";
   };

@@ -83,6 +83,7 @@ std::string answer_body(const Result<Json>& outcome) {
 int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   auto hub = std::make_shared<EventHub>();
   AppContext context = make_app_context(SystemRoots(options.system_root), hub);
+  context.http_routes.connect_to = options.test_connect_to;
   Dispatcher dispatcher(context);
   // In-place commands run here one at a time, in arrival order, as on the window's
   // main thread; spawned ones go on to the blocking pool.
