@@ -1,7 +1,8 @@
 // pellacor-tarnel-serve: the same core as the window, serving the embedded page and
 // the command bridge on loopback so the interface runs in any browser.
 //
-//   pellacor-tarnel-serve [--port N] [--system-root DIR] [--test-connect-to HOST:PORT:127.0.0.1:PORT]
+//   pellacor-tarnel-serve [--port N] [--system-root DIR]
+//                         [--test-connect-to HOST:PORT:127.0.0.1:PORT]
 //
 // Prints one line, http://127.0.0.1:PORT/#token=TOKEN, then serves until SIGINT or
 // SIGTERM.
