@@ -15,7 +15,7 @@ std::optional<LastScanSummary> snapshot_last_scan(const AppContext& ctx) {
   if (auto last = load_last_scan()) {
     apply_scan_exclusions(*last, load_prefs_or_default(ctx));
     LastScanSummary summary = summarize_scan_result(*last);
-    (void)write_last_scan_summary(summary);
+    store_last_scan_summary(summary);
     return summary;
   }
   return load_last_scan_summary();

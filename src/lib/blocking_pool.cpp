@@ -6,6 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include "lib/log_files.hpp"
+#include "util/exception_text.hpp"
+
 namespace pt {
 
 struct BlockingPool::Shared {
@@ -21,6 +24,13 @@ struct BlockingPool::Shared {
 namespace {
 
 void run_worker(std::shared_ptr<BlockingPool::Shared> s);
+
+void log_escaped_failure() noexcept {
+  try {
+    log_backend("error", "pool", "Blocking job failed", Json{{"error", current_exception_text()}});
+  } catch (...) {
+  }
+}
 
 }  // namespace
 
@@ -65,7 +75,9 @@ void run_worker(std::shared_ptr<BlockingPool::Shared> s) {
     try {
       job();
     } catch (...) {
-      // Jobs answer their own errors; an escaped exception must not end the program.
+      // Jobs answer their own errors; an escaped exception must not end the program,
+      // and must not pass unseen either.
+      log_escaped_failure();
     }
     lock.lock();
   }

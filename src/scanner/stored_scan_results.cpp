@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "lib/log_files.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
@@ -92,16 +93,33 @@ std::mutex& stored_scan_files_mutex() {
   return m;
 }
 
+namespace {
+
+// A stored result that could not be written leaves the previous file in place; the
+// scan itself still succeeded, so the failure is logged, not answered.
+void log_unwritten(const std::string& file, const std::string& error) {
+  log_backend("error", "scan", "Scan result file could not be written",
+              Json{{"error", error}, {"file", file}});
+}
+
+}  // namespace
+
 void write_finished_scan_files(const ScanResult& result) {
   std::lock_guard lock(stored_scan_files_mutex());
-  if (auto dir = app_data_dir()) {
-    if (write_scan_result_file(*dir, kLastScanFile, result)) {
-      if (auto name = scan_result_file_name(result.scan_id)) {
-        (void)write_scan_result_file(*dir, *name, result);
-      }
-    }
+  if (auto dir = app_data_dir(); !dir) {
+    log_unwritten(kLastScanFile, dir.error());
+  } else if (auto last = write_scan_result_file(*dir, kLastScanFile, result); !last) {
+    log_unwritten(kLastScanFile, last.error());
+  } else if (auto name = scan_result_file_name(result.scan_id)) {
+    if (auto own = write_scan_result_file(*dir, *name, result); !own)
+      log_unwritten(*name, own.error());
   }
-  (void)write_last_scan_summary(summarize_scan_result(result));
+  store_last_scan_summary(summarize_scan_result(result));
+}
+
+void store_last_scan_summary(const LastScanSummary& summary) {
+  if (auto written = write_last_scan_summary(summary); !written)
+    log_unwritten(kLastScanSummaryFile, written.error());
 }
 
 }  // namespace pt

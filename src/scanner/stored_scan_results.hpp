@@ -31,14 +31,16 @@ std::optional<ScanResult> load_stored_scan_result(std::string_view scan_id);
 LastScanSummary summarize_scan_result(const ScanResult& result);
 Status write_last_scan_summary(const LastScanSummary& summary);
 std::optional<LastScanSummary> load_last_scan_summary();
+// write_last_scan_summary for callers that answer something else: a failure is logged.
+void store_last_scan_summary(const LastScanSummary& summary);
 
 // Held by whoever rewrites the stored scan files, so the three files of one finished
 // scan are never interleaved with those of another or with a clean's update.
 std::mutex& stored_scan_files_mutex();
 
 // The end of a finished scan: last-scan.json, then the per-scan file (only when the
-// first write worked), then the summary, under stored_scan_files_mutex(). Errors are
-// dropped.
+// first write worked), then the summary, under stored_scan_files_mutex(). A file that
+// cannot be written is logged with its error ("Scan result file could not be written").
 void write_finished_scan_files(const ScanResult& result);
 
 }  // namespace pt

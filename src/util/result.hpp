@@ -1,14 +1,30 @@
 #pragma once
-// Errors travel as values carrying the user-facing text.
+// Errors travel as values carrying the user-facing text. Both forms are [[nodiscard]]:
+// a dropped failure is a warning, so every caller handles or logs it.
 #include <expected>
 #include <string>
+#include <utility>
 
 namespace pt {
 
 template <class T>
-using Result = std::expected<T, std::string>;
+class [[nodiscard]] Result : public std::expected<T, std::string> {
+ public:
+  using Base = std::expected<T, std::string>;
+  using Base::Base;
+  Result() = default;
+  // What the monadic operations of std::expected answer.
+  Result(Base value) : Base(std::move(value)) {}  // NOLINT(google-explicit-constructor)
 
-using Status = std::expected<void, std::string>;
+  // Compared as the std::expected they are (the value form of std::expected's own
+  // operator would otherwise take the other Result for a value).
+  template <class U>
+  friend constexpr bool operator==(const Result& a, const Result<U>& b) {
+    return static_cast<const Base&>(a) == static_cast<const std::expected<U, std::string>&>(b);
+  }
+};
+
+using Status = Result<void>;
 
 inline std::unexpected<std::string> fail(std::string text) {
   return std::unexpected<std::string>(std::move(text));

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "lib/log_files.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/scan_result_fixture.hpp"
 #include "support/temp_home.hpp"
+#include "support/unprivileged.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
+#include "util/time_text.hpp"
 
 namespace pt {
 namespace {
@@ -92,6 +95,29 @@ TEST(StoredScanResults, DamagedFilesReadAsAbsent) {
     EXPECT_FALSE(load_last_scan().has_value()) << c.what;
     EXPECT_FALSE(load_last_scan_summary().has_value()) << c.what;
   }
+}
+
+// A scan's files that cannot be written are logged with the system's error, each of
+// the two it tries (the per-scan file waits for last-scan.json).
+TEST(StoredScanResults, FilesThatCannotBeWrittenAreLogged) {
+  test::TempHome home;
+  test::restrict_app_data_folder(0555);
+  auto answer = test::run_unprivileged([] {
+    write_finished_scan_files(test::sample_scan_result("s1"));
+    return std::string("ran");
+  });
+  ::chmod(app_data_dir().value().c_str(), 0755);
+  ASSERT_EQ(answer, "ran");
+  auto log = read_file(
+      log_file_for_date(format_local(std::chrono::system_clock::now(), "%Y-%m-%d")).value());
+  ASSERT_TRUE(log);
+  for (const char* file : {"last-scan.json", "last-scan-summary.json"})
+    EXPECT_NE(log->find(std::string("Scan result file could not be written | "
+                                    "{\"error\":\"Permission denied (os error 13)\",\"file\":\"") +
+                        file + "\"}"),
+              std::string::npos)
+        << *log;
+  EXPECT_EQ(log->find("scan-results/"), std::string::npos);
 }
 
 TEST(FindScanResult, MapFirstThenFiles) {

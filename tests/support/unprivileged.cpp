@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+
+#include "util/app_paths.hpp"
 
 namespace pt::test {
 
@@ -55,6 +58,15 @@ void open_up_to_root(const std::string& path) {
     if (pos == std::string::npos) break;
     p = pos == 0 ? "/" : p.substr(0, pos);
   }
+}
+
+void restrict_app_data_folder(unsigned mode) {
+  std::string folder = app_data_dir().value();
+  std::string logs = folder + "/logs";
+  std::filesystem::create_directories(logs);
+  ::chmod(logs.c_str(), 0777);
+  open_up_to_root(folder);
+  ::chmod(folder.c_str(), mode);
 }
 
 }  // namespace pt::test

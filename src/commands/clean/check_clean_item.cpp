@@ -43,10 +43,8 @@ std::uint64_t clean_size_limit(std::uint64_t s) {
   return tripled / 2 + 1048576;
 }
 
-std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& item, CleanMode mode,
-                                                              const Prefs& prefs,
-                                                              const CleanRoots& roots,
-                                                              const RemovalHooks& hooks) {
+Result<CheckedCleanItem> check_clean_item(const CleanItem& item, CleanMode mode, const Prefs& prefs,
+                                          const CleanRoots& roots, const RemovalHooks& hooks) {
   // A path text with U+FFFD was made from bytes that were not UTF-8; the text names
   // another file than the one scanned, if any.
   if (item.path.find(kReplacementCharacter) != std::string::npos) return std::unexpected(kPathGone);

@@ -39,10 +39,8 @@ struct CheckedCleanItem {
 // folder; file candidates still files; stored type label unchanged; no permanent
 // delete of risky items; size not dropped to 0; size not grown beyond half again plus
 // 1 MiB.
-std::expected<CheckedCleanItem, std::string> check_clean_item(const CleanItem& item, CleanMode mode,
-                                                              const Prefs& prefs,
-                                                              const CleanRoots& roots,
-                                                              const RemovalHooks& hooks = {});
+Result<CheckedCleanItem> check_clean_item(const CleanItem& item, CleanMode mode, const Prefs& prefs,
+                                          const CleanRoots& roots, const RemovalHooks& hooks = {});
 
 // The largest measured size check 13 accepts for a scanned size (0: no limit).
 std::uint64_t clean_size_limit(std::uint64_t scanned);

@@ -46,11 +46,9 @@ bool is_trash_item(const DeepCleanItem& item, const TrashFolder& trash) {
          item.real_path == trash.path;
 }
 
-std::expected<CheckedPlanItem, std::string> check_plan_item(const DeepCleanItem& item,
-                                                            const Prefs& prefs,
-                                                            const CleanRoots& roots,
-                                                            const TrashFolder& trash,
-                                                            const PlanEnvironment& env) {
+Result<CheckedPlanItem> check_plan_item(const DeepCleanItem& item, const Prefs& prefs,
+                                        const CleanRoots& roots, const TrashFolder& trash,
+                                        const PlanEnvironment& env) {
   if (auto invalid = validate_user_path(item.path)) return std::unexpected(*invalid);
   // The checks and the move act on the path's real bytes, not on its text form.
   const std::string& p = item.real_path.empty() ? item.path : item.real_path;

@@ -42,10 +42,8 @@ bool is_trash_item(const DeepCleanItem& item, const TrashFolder& trash);
 // one, the plan's Trash item aside); present; not a link itself; canonical form
 // readable; path and canonical path in an allowed root, the canonical path strictly
 // inside one; not a system location; size not dropped to 0.
-std::expected<CheckedPlanItem, std::string> check_plan_item(const DeepCleanItem& item,
-                                                            const Prefs& prefs,
-                                                            const CleanRoots& roots,
-                                                            const TrashFolder& trash,
-                                                            const PlanEnvironment& env);
+Result<CheckedPlanItem> check_plan_item(const DeepCleanItem& item, const Prefs& prefs,
+                                        const CleanRoots& roots, const TrashFolder& trash,
+                                        const PlanEnvironment& env);
 
 }  // namespace pt

@@ -12,6 +12,7 @@
 #include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/app_context.hpp"
+#include "util/exception_text.hpp"
 #include "util/ids.hpp"
 #include "util/record_array_form.hpp"
 #include "util/record_reader.hpp"
@@ -144,21 +145,27 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   for (std::size_t i = 0; i < work.size(); ++i) {
     const DeepCleanItem& item = work[i];
     progress(static_cast<float>(i) / d, kPhaseMoveToTrash, item.path);
-    auto checked = check_plan_item(item, prefs, roots, trash, env);
-    Status done =
-        checked ? (is_trash_item(item, trash) ? empty_trash_item(ctx, item, checked->target, hooks)
-                                              : move_item_to_trash(ctx, checked->target, hooks))
-                : fail(checked.error());
-    if (!done) {
-      result.failed_items.push_back(make_clean_failure(item, done.error()));
-      continue;
+    // Whatever escapes one item is that item's failure: the job goes on, and the page
+    // still gets its final event.
+    try {
+      auto checked = check_plan_item(item, prefs, roots, trash, env);
+      Status done = checked ? (is_trash_item(item, trash)
+                                   ? empty_trash_item(ctx, item, checked->target, hooks)
+                                   : move_item_to_trash(ctx, checked->target, hooks))
+                            : fail(checked.error());
+      if (!done) {
+        result.failed_items.push_back(make_clean_failure(item, done.error()));
+        continue;
+      }
+      result.cleaned_bytes = saturating_add(result.cleaned_bytes, checked->measured_size);
+      result.removed_items.push_back(
+          DeepCleanRemovedItem{item.id, item.path, item.label, item.kind, checked->measured_size});
+      history_items.push_back(CleanHistoryItem{item.id, item.label, item.path,
+                                               checked->measured_size, item.risk, item.kind,
+                                               item.rule_id, item.rule_version});
+    } catch (...) {
+      result.failed_items.push_back(make_clean_failure(item, current_exception_text()));
     }
-    result.cleaned_bytes = saturating_add(result.cleaned_bytes, checked->measured_size);
-    result.removed_items.push_back(
-        DeepCleanRemovedItem{item.id, item.path, item.label, item.kind, checked->measured_size});
-    history_items.push_back(CleanHistoryItem{item.id, item.label, item.path, checked->measured_size,
-                                             item.risk, item.kind, item.rule_id,
-                                             item.rule_version});
   }
   result.succeeded_count = result.removed_items.size();
   result.failed_count = result.failed_items.size();
@@ -177,7 +184,7 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   entry.failures = result.failed_items;
   entry.rules = plan_rule_refs(work);
   forget_cleaned_items(ctx, entry.items);
-  (void)append_clean_history(ctx, entry);
+  record_clean_history(ctx, entry, "deep_clean");
   return result;
 }
 

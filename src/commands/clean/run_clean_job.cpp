@@ -11,19 +11,17 @@
 #include "lib/log_files.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/exception_text.hpp"
 #include "util/removal/file_identity.hpp"
 #include "util/removal/permanent_remover.hpp"
 #include "util/removal/trash_checked.hpp"
+#include "util/saturating.hpp"
 #include "util/time_text.hpp"
 
 namespace pt {
 namespace {
 
 constexpr const char* kLogTarget = "clean";
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a + b < a ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
 
 std::string act_failure_text(const RemovalError& error) {
   // The object checked is no longer at its path: for the user, it is gone.
@@ -80,25 +78,32 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
 
   for (std::size_t i = 0; i < n; ++i) {
     const CleanItem& item = job.items[i];
-    auto checked = check_clean_item(item, job.mode, job.prefs, clean_roots(ctx.roots), hooks);
-    progress(static_cast<float>(i) / d, job.dry_run ? kPhaseEstimate : kPhaseMoveToTrash,
-             item.path);
-    if (!checked) {
-      record_failure(item, checked.error());
-      continue;
-    }
-    if (!job.dry_run) {
-      if (hooks.between_check_and_act) hooks.between_check_and_act(checked->target);
-      Status done = job.mode == CleanMode::trash ? move_to_trash(ctx, checked->target)
-                                                 : delete_permanently(ctx, item, checked->target);
-      if (!done) {
-        record_failure(item, done.error());
+    // Whatever escapes one item is that item's failure: the job goes on, and the page
+    // still gets its final event.
+    try {
+      auto checked = check_clean_item(item, job.mode, job.prefs, clean_roots(ctx.roots), hooks);
+      progress(static_cast<float>(i) / d, job.dry_run ? kPhaseEstimate : kPhaseMoveToTrash,
+               item.path);
+      if (!checked) {
+        record_failure(item, checked.error());
         continue;
       }
-      removed.push_back(CleanHistoryItem{item.id, item.name, item.path, checked->measured_size,
-                                         item.safety, item.kind, item.rule_id, item.rule_version});
+      if (!job.dry_run) {
+        if (hooks.between_check_and_act) hooks.between_check_and_act(checked->target);
+        Status done = job.mode == CleanMode::trash ? move_to_trash(ctx, checked->target)
+                                                   : delete_permanently(ctx, item, checked->target);
+        if (!done) {
+          record_failure(item, done.error());
+          continue;
+        }
+        removed.push_back(CleanHistoryItem{item.id, item.name, item.path, checked->measured_size,
+                                           item.safety, item.kind, item.rule_id,
+                                           item.rule_version});
+      }
+      cleaned = saturating_add(cleaned, checked->measured_size);
+    } catch (...) {
+      record_failure(item, current_exception_text());
     }
-    cleaned = saturating_add(cleaned, checked->measured_size);
   }
 
   progress(1.0f, kPhaseDone, std::nullopt);
@@ -116,7 +121,7 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     entry.failures = failures;
     entry.rules = clean_rule_refs(job.items);
     forget_cleaned_items(ctx, entry.items);
-    (void)append_clean_history(ctx, entry);
+    record_clean_history(ctx, entry, kLogTarget);
   }
   log_backend(failures.empty() ? "info" : "warn", kLogTarget, "Clean job finished",
               Json{{"cleanedBytes", cleaned},

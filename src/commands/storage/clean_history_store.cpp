@@ -41,23 +41,28 @@ Result<StoredHistory> read_stored_history(const std::string& path) {
   return StoredHistory{FileState::parsed, std::move(*entries)};
 }
 
-// Held for the whole read-change-write of an append.
+// Held for the whole read-change-write of an append: the process's own lock, then a
+// lock on the data folder against other processes. An append that cannot take both
+// writes nothing: another writer could otherwise lose its entry or ours.
 class HistoryLock {
  public:
-  explicit HistoryLock(const std::string& folder) : guard_(process_mutex()) {
-    folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder_.valid())
-      while (::flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
-      }
+  static Result<HistoryLock> take(const std::string& folder) {
+    HistoryLock lock;
+    lock.folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock.folder_.valid()) return fail(os_error_text(errno));
+    while (::flock(lock.folder_.get(), LOCK_EX) != 0)
+      if (errno != EINTR) return fail(os_error_text(errno));
+    return lock;
   }
 
  private:
+  HistoryLock() : guard_(process_mutex()) {}
   static std::mutex& process_mutex() {
     static std::mutex m;
     return m;
   }
-  std::lock_guard<std::mutex> guard_;
-  UniqueFd folder_;
+  std::unique_lock<std::mutex> guard_;
+  UniqueFd folder_;  // released (closed) before the process lock
 };
 
 }  // namespace
@@ -105,7 +110,8 @@ Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetenti
   if (auto made = create_dirs(*folder); !made) return made;
   std::string path = *folder + "/" + kCleanHistoryFile;
 
-  HistoryLock lock(*folder);
+  auto lock = HistoryLock::take(*folder);
+  if (!lock) return fail(lock.error());
   auto stored = read_stored_history(path);
   if (!stored) return fail(stored.error());  // never overwrite what could not be read
   if (stored->state == FileState::unparsable) {
@@ -126,6 +132,13 @@ Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entr
     log_backend("error", "clean_history", "Clean history entry could not be saved",
                 Json{{"entryId", entry.id}, {"error", saved.error()}});
   return saved;
+}
+
+void record_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry,
+                          std::string_view log_target) {
+  if (auto written = append_clean_history(ctx, entry); !written)
+    log_backend("error", log_target, "Clean history could not be written",
+                Json{{"error", written.error()}, {"jobId", entry.id}});
 }
 
 }  // namespace pt

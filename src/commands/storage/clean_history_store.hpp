@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/storage/clean_history_records.hpp"
@@ -38,11 +39,17 @@ std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention&
 
 // Inserts the entry at the front of the stored list, prunes and writes the file whole
 // (a temporary file renamed into place). Appends are serialised within the process and,
-// through a lock on the data folder, between processes. A file that cannot be parsed
+// through a lock on the data folder, between processes (a folder that cannot be opened
+// or locked is an error, and nothing is written). A file that cannot be parsed
 // is renamed aside first ("clean-history.json.unreadable-<time>"); one that cannot be
 // read is left as it is and its error returned. Errors are the system's wording.
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);
 // The same with the retention of the preferences; a failure is also logged as an error.
 Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry);
+// For a job whose outcome is already told: the append, its failure logged at level
+// "error" under `log_target` ("Clean history could not be written", the error, the
+// entry's id as jobId).
+void record_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry,
+                          std::string_view log_target);
 
 }  // namespace pt

@@ -22,8 +22,8 @@ std::string without_trailing_separators(std::string path);
 
 // `path` (whose last component must not be a link) and its canonical form must name
 // the same object; anything else means the file system moved under the checks.
-std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,
-                                                              const std::string& canonical);
+[[nodiscard]] std::expected<CheckedTarget, RemovalError> pin_checked_target(
+    const std::string& path, const std::string& canonical);
 
 struct RemovalHooks {
   // Runs in the middle of an item's checks: after the exclusion and link tests, before

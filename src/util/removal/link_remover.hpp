@@ -10,7 +10,7 @@
 namespace pt {
 
 // `path` must still be the link `expected` (device and inode, not followed).
-std::expected<void, RemovalError> remove_checked_link(const std::string& path,
-                                                      const FileIdentity& expected);
+[[nodiscard]] std::expected<void, RemovalError> remove_checked_link(const std::string& path,
+                                                                    const FileIdentity& expected);
 
 }  // namespace pt

@@ -20,10 +20,11 @@ struct ParentHandle {
 
 // `path` must be absolute without "." or ".." components and name something below
 // "/". A link, a missing folder or a non-folder on the way is TargetChanged.
-std::expected<ParentHandle, RemovalError> open_parent_nofollow(const std::string& path);
+[[nodiscard]] std::expected<ParentHandle, RemovalError> open_parent_nofollow(
+    const std::string& path);
 
 // open_parent_nofollow, then the entry must be the object `expected` and not a link.
-std::expected<ParentHandle, RemovalError> open_checked_entry(const std::string& path,
-                                                             const FileIdentity& expected);
+[[nodiscard]] std::expected<ParentHandle, RemovalError> open_checked_entry(
+    const std::string& path, const FileIdentity& expected);
 
 }  // namespace pt

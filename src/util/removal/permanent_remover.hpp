@@ -11,11 +11,11 @@ namespace pt {
 // the object `expected`: a file or a link is unlinked (a link's target is never
 // touched), a folder is emptied as above and removed. An entry on another mount than
 // the folder is refused (EXDEV).
-std::expected<void, RemovalError> remove_entry_at(int dirfd, const EntryFacts& dir,
-                                                  const std::string& name,
-                                                  const FileIdentity& expected);
+[[nodiscard]] std::expected<void, RemovalError> remove_entry_at(int dirfd, const EntryFacts& dir,
+                                                                const std::string& name,
+                                                                const FileIdentity& expected);
 
-std::expected<void, RemovalError> remove_permanently(const CheckedTarget& target,
-                                                     const RemovalHooks& hooks = {});
+[[nodiscard]] std::expected<void, RemovalError> remove_permanently(const CheckedTarget& target,
+                                                                   const RemovalHooks& hooks = {});
 
 }  // namespace pt

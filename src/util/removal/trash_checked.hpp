@@ -13,7 +13,7 @@ inline constexpr const char* kTrashHoldsItText =
 
 // Failure texts: "Error during a `trash` operation: {facility's description}", or
 // kTrashHoldsItText.
-std::expected<void, RemovalError> move_checked_to_trash(Trash& trash, const CheckedTarget& target,
-                                                        const RemovalHooks& hooks = {});
+[[nodiscard]] std::expected<void, RemovalError> move_checked_to_trash(
+    Trash& trash, const CheckedTarget& target, const RemovalHooks& hooks = {});
 
 }  // namespace pt
