@@ -184,7 +184,8 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   entry.failures = result.failed_items;
   entry.rules = plan_rule_refs(work);
   forget_cleaned_items(ctx, entry.items);
-  record_clean_history(ctx, entry, "deep_clean");
+  // A failure is logged by the append; the job's outcome is already told.
+  (void)append_clean_history(ctx, entry);
   return result;
 }
 

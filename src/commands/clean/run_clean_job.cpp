@@ -121,7 +121,8 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     entry.failures = failures;
     entry.rules = clean_rule_refs(job.items);
     forget_cleaned_items(ctx, entry.items);
-    record_clean_history(ctx, entry, kLogTarget);
+    // A failure is logged by the append; the job's outcome is already told.
+    (void)append_clean_history(ctx, entry);
   }
   log_backend(failures.empty() ? "info" : "warn", kLogTarget, "Clean job finished",
               Json{{"cleanedBytes", cleaned},

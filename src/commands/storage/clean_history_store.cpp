@@ -134,11 +134,4 @@ Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entr
   return saved;
 }
 
-void record_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry,
-                          std::string_view log_target) {
-  if (auto written = append_clean_history(ctx, entry); !written)
-    log_backend("error", log_target, "Clean history could not be written",
-                Json{{"error", written.error()}, {"jobId", entry.id}});
-}
-
 }  // namespace pt

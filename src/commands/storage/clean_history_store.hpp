@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "commands/storage/clean_history_records.hpp"
@@ -46,10 +45,5 @@ std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention&
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);
 // The same with the retention of the preferences; a failure is also logged as an error.
 Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry);
-// For a job whose outcome is already told: the append, its failure logged at level
-// "error" under `log_target` ("Clean history could not be written", the error, the
-// entry's id as jobId).
-void record_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry,
-                          std::string_view log_target);
 
 }  // namespace pt

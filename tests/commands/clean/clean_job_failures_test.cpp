@@ -37,7 +37,7 @@ TEST(CleanJobFailures, AnUnwritableDataFolderIsLoggedAndTheJobStillEnds) {
     ::chmod(app_data_dir().value().c_str(), 0755);
     ASSERT_EQ(answer, "ran") << std::oct << mode;
     EXPECT_FALSE(fs::exists(app_data_file(kCleanHistoryFile).value())) << std::oct << mode;
-    EXPECT_EQ(f.log_lines_with("Clean history could not be written"), 1) << std::oct << mode;
+    EXPECT_EQ(f.log_lines_with("Clean history entry could not be saved"), 1) << std::oct << mode;
     EXPECT_EQ(f.log_lines_with("Permission denied (os error 13)"), 1) << std::oct << mode;
     EXPECT_EQ(f.log_lines_with("Clean job finished"), 1) << std::oct << mode;
   }
