@@ -72,7 +72,12 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.locator('[data-nav="presets"]').click();
         await page.locator('[data-testid=view-presets][data-screen=start]').waitFor();
         assert.deepEqual(await callsOf(page, 'plan_deep_clean'), []);
-        await shot('start');
+        await page.waitForTimeout(500);
+        await shot('start-light');
+        await page.emulateMedia({ colorScheme: 'dark' });
+        await page.waitForTimeout(300);
+        await shot('start-dark');
+        await page.emulateMedia({ colorScheme: 'light' });
 
         await page.getByTestId('presets-start').click();
         await planned(page);

@@ -49,6 +49,16 @@ async function openSettings(server, locale, { colorScheme = 'light', canned = {}
   return b;
 }
 
+async function shootBothSchemes(page, name) {
+  for (const scheme of ['light', 'dark']) {
+    await page.mouse.move(0, 0);
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.waitForTimeout(300);
+    await screenshot(page, `${name}-${scheme}`);
+  }
+  await page.emulateMedia({ colorScheme: 'light' });
+}
+
 const tab = (page, id) => page.locator(`[data-tab="${id}"]`).click();
 const text = (locator) => locator.textContent();
 const setPrefsCalls = (page) => callsOf(page, 'set_prefs');
@@ -95,8 +105,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         }
         assert.deepEqual(sent.excludedPaths, [excluded]);
         assert.ok((await text(page.getByTestId('view-settings'))).includes(TEXTS[locale].pathsSummary));
-        await page.waitForTimeout(300);
-        await screenshot(page, `settings-exclusions-${locale}`);
+        await shootBothSchemes(page, `settings-exclusions-${locale}`);
 
         // Three folders from the open dialog, in the dialog's order, the known one dropped.
         await panel.getByTestId('exclusion-choose').click();
@@ -233,8 +242,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         const dir = (await server.invoke('get_log_directory')).value;
         await panel.locator('[data-testid=logs-dir]', { hasText: dir }).waitFor();
         assert.deepEqual(await callsOf(page, 'reveal_in_finder'), [{ path: dir }]);
-        await page.waitForTimeout(300);
-        await screenshot(page, `settings-logs-${locale}`);
+        await shootBothSchemes(page, `settings-logs-${locale}`);
       } finally {
         await b.close();
       }
