@@ -46,7 +46,7 @@ std::string short_uptime_text(std::uint64_t u) {
   return std::to_string(hours) + "h";
 }
 
-ZorvStatus collect_zorv_status(StatusEnvironment& env) {
+ZorvStatus collect_zorv_status(const StatusEnvironment& env) {
   ProcessRunner& programs = env.programs;
   ZorvStatus s;
 

@@ -23,6 +23,6 @@ std::uint64_t uptime_from_boot(std::optional<std::uint64_t> boot_seconds,
 // "1d 1h", or "23h" under a day.
 std::string short_uptime_text(std::uint64_t uptime_seconds);
 
-ZorvStatus collect_zorv_status(StatusEnvironment& env);
+ZorvStatus collect_zorv_status(const StatusEnvironment& env);
 
 }  // namespace pt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_process_runner.hpp"
+#include "system_optimization/program_runs.hpp"
 
 namespace pt {
 namespace {
@@ -15,6 +16,7 @@ TEST(StatusProbes, ProgramOutputNeedsExitZeroAndKeepsTheText) {
   runner.reply_to({"tool", "fails"}, exits(1, "text\n"))
       .reply_to({"tool", "ok"}, exits(0, "  text \xff\n"));
   EXPECT_FALSE(run_program_output(runner, "tool", {"fails"}));
+  EXPECT_EQ(run_capture(runner, "tool", {"fails"}), "text");  // the actions' reading keeps it
   EXPECT_FALSE(run_program_output(runner, "missing", {}));
   EXPECT_EQ(run_program_output(runner, "tool", {"ok"}), "  text \xEF\xBF\xBD\n");
 }

@@ -2,6 +2,7 @@
 #include "platform/macos/mach_system_info.hpp"
 
 #include <mach/mach.h>
+#include <mach/vm_page_size.h>
 #include <sys/mount.h>
 #include <sys/sysctl.h>
 #include <sys/time.h>
