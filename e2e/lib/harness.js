@@ -39,25 +39,38 @@ export function writeSparseFile(home, relativePath, bytes) {
   return path;
 }
 
+// Starts a throwaway, unlocked gnome-keyring on a private D-Bus session, then the server.
+const WITH_KEYRING = 'eval "$(printf pellacor-test | gnome-keyring-daemon --unlock --components=secrets)"; export GNOME_KEYRING_CONTROL; exec "$@"';
+
 /**
  * Starts the server; resolves once it printed its address. `systemRoot` stands in for
- * the system folders the one-click plan looks at.
+ * the system folders the one-click plan looks at; `args` are further options; `keyring`
+ * runs it with its own Secret Service, so API keys can be saved.
  */
-export async function startServer({ home, root, systemRoot } = makeFixtureHome()) {
+export async function startServer({ home, root, systemRoot, args = [], keyring = false } = makeFixtureHome()) {
   const token = randomBytes(24).toString('hex');
-  const args = ['--port', '0', ...(systemRoot ? ['--system-root', systemRoot] : [])];
-  const child = spawn(serveBin, args, {
-    env: {
-      PATH: process.env.PATH ?? '/usr/bin:/bin',
-      LANG: 'C.UTF-8',
-      HOME: home,
-      XDG_CONFIG_HOME: join(home, '.config'),
-      XDG_CACHE_HOME: join(home, '.cache'),
-      XDG_DATA_HOME: join(home, '.local/share'),
-      PELLACOR_SERVE_TOKEN: token,
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const serveArgs = ['--port', '0', ...(systemRoot ? ['--system-root', systemRoot] : []), ...args];
+  const env = {
+    PATH: process.env.PATH ?? '/usr/bin:/bin',
+    LANG: 'C.UTF-8',
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    PELLACOR_SERVE_TOKEN: token,
+  };
+  if (keyring) {
+    env.XDG_RUNTIME_DIR = join(root, 'run');
+    mkdirSync(env.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  }
+  const child = keyring
+    ? spawn('dbus-run-session', ['--', 'sh', '-c', WITH_KEYRING, 'sh', serveBin, ...serveArgs], {
+        env,
+        stdio: ['ignore', 'pipe', 'pipe'],
+        // Its own process group: the session bus and the keyring end with the server.
+        detached: true,
+      })
+    : spawn(serveBin, serveArgs, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   const url = await new Promise((resolveUrl, reject) => {
@@ -92,9 +105,9 @@ export async function startServer({ home, root, systemRoot } = makeFixtureHome()
       return res.json();
     },
     async stop() {
-      // Only the server this harness started, by its own id.
+      // Only what this harness started, by its id (with a keyring: its own process group).
       try {
-        process.kill(child.pid, 'SIGTERM');
+        process.kill(keyring ? -child.pid : child.pid, 'SIGTERM');
       } catch {
         // Already gone.
       }

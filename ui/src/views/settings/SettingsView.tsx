@@ -1,13 +1,16 @@
 // The settings frame with its tabs. The view holds the preferences for every tab
-// (see usePrefs); the AI tab is filled in by its own build.
+// (see usePrefs) and the local Ollama state, detected once per mounting (see useOllama).
 import { useState, type ReactNode } from 'react';
 import type { PermissionState } from '@/lib/types';
 import { useI18n } from '@/i18n/I18nProvider';
 import { cn } from '@/components/ui/cn';
+import { AiTab } from './AiTab';
+import { normalizeProviders } from './aiProviders';
 import { ExclusionsTab } from './ExclusionsTab';
 import { LogsTab } from './LogsTab';
 import { PrivacyTab } from './PrivacyTab';
 import { SmartTab } from './SmartTab';
+import { useOllama } from './useOllama';
 import { usePrefs } from './usePrefs';
 
 export const SETTINGS_TABS = ['smart', 'ai', 'exclusions', 'privacy', 'logs'] as const;
@@ -21,9 +24,11 @@ export interface SettingsViewProps {
 export function SettingsView({ permissions, onPermissionsChange }: SettingsViewProps) {
   const { t } = useI18n();
   const [tab, setTab] = useState<SettingsTab>('smart');
-  const prefs = usePrefs();
+  const prefs = usePrefs({ normalize: normalizeProviders });
+  const ollama = useOllama(prefs);
   const tabs: Partial<Record<SettingsTab, ReactNode>> = {
     smart: <SmartTab />,
+    ai: <AiTab {...prefs} ollama={ollama} />,
     exclusions: <ExclusionsTab {...prefs} />,
     privacy: <PrivacyTab permissions={permissions} onPermissionsChange={onPermissionsChange} />,
     logs: <LogsTab />,
