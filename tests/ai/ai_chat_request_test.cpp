@@ -174,11 +174,11 @@ TEST(SendAiRequestTest, BodiesAreDecodedByTheirCharset) {
   fake.on("POST", "/quoted/chat/completions",
           {.content_type = "text/plain; Charset=\"utf-8\"", .body = "ok"});
   AiProviderConfig p{"deepseek", "D", fake.url("/latin"), kKey, "m"};
-  EXPECT_EQ(send_ai_request({}, p, "x", 1, 5), "{\"a\":\"caf\u00e9\"}");
+  EXPECT_EQ(send_ai_request({}, p, "x", 1, 5).value(), "{\"a\":\"caf\u00e9\"}");
   p.baseUrl = fake.url("/broken");
-  EXPECT_EQ(send_ai_request({}, p, "x", 1, 5), "{\"a\":\"x\uFFFDy\"}");
+  EXPECT_EQ(send_ai_request({}, p, "x", 1, 5).value(), "{\"a\":\"x\uFFFDy\"}");
   p.baseUrl = fake.url("/quoted");
-  EXPECT_EQ(send_ai_request({}, p, "x", 1, 5), "ok");
+  EXPECT_EQ(send_ai_request({}, p, "x", 1, 5).value(), "ok");
 }
 
 TEST(SendAiRequestTest, AKeyWithControlCharactersNeverLeaves) {

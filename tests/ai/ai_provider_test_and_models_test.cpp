@@ -38,7 +38,7 @@ TEST(ProviderTestTest, ReplyTable) {
       {prose, first_code_points(prose, 120)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parse_provider_test_reply(test::openai_reply(c.reply_text)), c.message);
+    EXPECT_EQ(parse_provider_test_reply(test::openai_reply(c.reply_text)).value(), c.message);
   }
   EXPECT_EQ(parse_provider_test_reply(R"({"choices":[]})").error(),
             "AI 响应没有可用文本内容；finish_reason=unknown");
