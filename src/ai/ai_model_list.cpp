@@ -1,26 +1,24 @@
 #include "ai/ai_model_list.hpp"
 
-#include <algorithm>
-
 #include "ai/ai_chat_request.hpp"
 #include "ai/ai_key_redaction.hpp"
 #include "ai/ai_provider_selection.hpp"
 #include "ai/ai_response.hpp"
+#include "ai/model_entries.hpp"
 #include "ai/ollama_request_address.hpp"
 #include "util/percent_encode.hpp"
+#include "util/record_fields.hpp"
 #include "util/text.hpp"
 
 namespace pt {
 
 Json write_ai_model_options(const std::vector<AiModelOption>& options) {
-  Json out = Json::array();
-  for (const auto& o : options) {
+  return list_to_json(options, [](const AiModelOption& o) {
     Json entry = Json::object();
     entry["id"] = o.id;
     entry["label"] = o.label;
-    out.push_back(std::move(entry));
-  }
-  return out;
+    return entry;
+  });
 }
 
 std::optional<AiModelOption> parse_model_list_entry(const Json& element) {
@@ -58,14 +56,7 @@ Result<std::vector<AiModelOption>> parse_model_list(std::string_view body) {
     }
   }
   if (!list->is_array()) return fail("模型接口没有返回可识别的列表");
-  std::vector<AiModelOption> options;
-  for (const auto& element : *list)
-    if (auto option = parse_model_list_entry(element)) options.push_back(std::move(*option));
-  std::stable_sort(options.begin(), options.end(),
-                   [](const auto& a, const auto& b) { return a.id < b.id; });
-  options.erase(std::unique(options.begin(), options.end(),
-                            [](const auto& a, const auto& b) { return a.id == b.id; }),
-                options.end());
+  auto options = sorted_model_entries<AiModelOption>(*list, parse_model_list_entry);
   if (options.empty()) return fail("模型接口返回为空");
   return options;
 }

@@ -1,19 +1,15 @@
 #include "ai/ollama_local.hpp"
 
-#include <algorithm>
-
 #include "ai/ai_chat_request.hpp"
 #include "ai/ai_response.hpp"
 #include "ai/http/http_status_text.hpp"
+#include "ai/model_entries.hpp"
 #include "lib/log_files.hpp"
+#include "util/record_fields.hpp"
 #include "util/text.hpp"
 
 namespace pt {
 namespace {
-
-Json optional_text(const std::optional<std::string>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
 
 HttpRequest local_get(const char* path) {
   HttpRequest request;
@@ -35,21 +31,19 @@ Json write_ollama_status(const OllamaStatus& status) {
   out["running"] = status.running;
   out["baseUrl"] = status.baseUrl;
   out["message"] = status.message;
-  out["error"] = optional_text(status.error);
+  out["error"] = optional_to_json(status.error);
   return out;
 }
 
 Json write_ollama_models(const std::vector<OllamaModel>& models) {
-  Json out = Json::array();
-  for (const auto& m : models) {
+  return list_to_json(models, [](const OllamaModel& m) {
     Json entry = Json::object();
     entry["id"] = m.id;
     entry["name"] = m.name;
-    entry["size"] = m.size ? Json(*m.size) : Json(nullptr);
-    entry["modifiedAt"] = optional_text(m.modifiedAt);
-    out.push_back(std::move(entry));
-  }
-  return out;
+    entry["size"] = optional_to_json(m.size);
+    entry["modifiedAt"] = optional_to_json(m.modifiedAt);
+    return entry;
+  });
 }
 
 std::optional<OllamaModel> parse_ollama_model(const Json& element) {
@@ -130,14 +124,8 @@ Result<std::vector<OllamaModel>> list_ollama_models(const HttpTestRoutes& routes
   auto list = parsed->is_object() ? parsed->find("models") : parsed->end();
   if (!parsed->is_object() || list == parsed->end() || !list->is_array())
     return parse_failed("Ollama 没有返回可识别的模型列表");
-  std::vector<OllamaModel> models;
-  for (const auto& element : *list)
-    if (auto model = parse_ollama_model(element)) models.push_back(std::move(*model));
-  std::stable_sort(models.begin(), models.end(),
-                   [](const auto& a, const auto& b) { return a.name < b.name; });
-  models.erase(std::unique(models.begin(), models.end(),
-                           [](const auto& a, const auto& b) { return a.id == b.id; }),
-               models.end());
+  // An entry's id is its name, so this is the order by name.
+  auto models = sorted_model_entries<OllamaModel>(*list, parse_ollama_model);
   log_backend("info", "ollama.models", "Ollama model list succeeded",
               context({{"modelCount", models.size()}}));
   return models;

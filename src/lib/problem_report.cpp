@@ -4,26 +4,10 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/percent_encode.hpp"
 #include "util/text.hpp"
 
 namespace pt {
-
-std::string percent_encode(std::string_view text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                c == '-' || c == '.' || c == '_' || c == '~';
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 std::string problem_report_mailto(const std::string& address, const std::string& subject,
                                   const std::string& copy_path) {

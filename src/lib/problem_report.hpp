@@ -7,6 +7,7 @@
 
 #include "platform/launcher.hpp"
 #include "util/json.hpp"
+#include "util/percent_encode.hpp"
 
 namespace pt {
 
@@ -20,8 +21,6 @@ struct ProblemReportResult {
   std::string message;
 };
 
-// A-Z, a-z, 0-9 and "-._~" stay; every other UTF-8 byte becomes %XX (upper case).
-std::string percent_encode(std::string_view text);
 // "mailto:{address}?subject={}&body={}": the address as is, the rest encoded.
 std::string problem_report_mailto(const std::string& address, const std::string& subject,
                                   const std::string& copy_path);
