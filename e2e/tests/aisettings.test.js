@@ -106,6 +106,13 @@ for (const locale of ['en-US', 'zh-CN']) {
         for (const r of fake.requests) assert.equal(r.headers.host, 'localhost:11434');
         await shot('ollama-running');
 
+        // The guide opens the fixed download page outside the app (answered here, never fetched).
+        await b.context.route('https://ollama.com/**', (route) => route.fulfill({ status: 200, body: 'guide' }));
+        const [popup] = await Promise.all([b.context.waitForEvent('page'), page.getByTestId('ollama-guide').click()]);
+        await popup.waitForLoadState();
+        assert.equal(popup.url(), 'https://ollama.com/download');
+        await popup.close();
+
         await page.getByTestId('ollama-test').click();
         await page.waitForFunction((t) => document.querySelector('[data-testid=ollama-info]')?.textContent === t, text.ollamaOk);
         assert.deepEqual(await callsOf(page, 'test_ollama_model'), [{ model: 'llama3.2' }]);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "support/fake_ai_provider.hpp"
+#include "support/temp_home.hpp"
 
 namespace pt {
 namespace {
@@ -254,6 +256,41 @@ TEST(SendAiRequestTest, LoopbackNeverGoesThroughAnEnvironmentProxy) {
   unsetenv("http_proxy");
   unsetenv("ALL_PROXY");
   ASSERT_TRUE(body) << body.error();
+  EXPECT_EQ(fake.count("/v1/chat/completions"), 1u);
+}
+
+}  // namespace
+}  // namespace pt
+
+namespace pt {
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made for this test.
+test::TlsFiles make_certificate(const std::string& dir) {
+  test::TlsFiles tls{dir + "/cert.pem", dir + "/key.pem"};
+  std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+      tls.key + " -out " + tls.certificate + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return tls;
+}
+
+TEST(SendAiRequestTest, TlsPeersAreVerified) {
+  test::TempHome home;
+  auto tls = make_certificate(home.root());
+  if (tls.certificate.empty()) GTEST_SKIP() << "openssl could not make a certificate";
+  FakeAiProvider fake(tls);
+  fake.on("POST", "/v1/chat/completions", {.body = test::openai_reply("secure")});
+  AiProviderConfig p{"deepseek", "D", fake.url("/v1"), kKey, "m"};
+  auto refused = send_ai_request({}, p, "x", 1, 5);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("AI 请求失败: SSL")) << refused.error();
+  expect_no_secret(refused.error(), fake);
+  EXPECT_TRUE(fake.requests().empty());
+  // Trusting the test's own certificate lets the same request through.
+  auto trusted = send_ai_request({{}, tls.certificate}, p, "x", 1, 5);
+  ASSERT_TRUE(trusted) << trusted.error();
   EXPECT_EQ(fake.count("/v1/chat/completions"), 1u);
 }
 

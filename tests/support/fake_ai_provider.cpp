@@ -13,7 +13,7 @@
 namespace pt::test {
 
 struct FakeAiProvider::Impl {
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
   std::thread thread;
   mutable std::mutex mutex;
   std::condition_variable stop_cv;
@@ -95,17 +95,25 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
   return std::nullopt;
 }
 
-FakeAiProvider::FakeAiProvider() : impl_(std::make_unique<Impl>()) {
+FakeAiProvider::FakeAiProvider(const TlsFiles& tls) : impl_(std::make_unique<Impl>()) {
+  if (tls.certificate.empty()) {
+    impl_->server = std::make_unique<httplib::Server>();
+  } else {
+    impl_->server = std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.key.c_str());
+    if (!impl_->server->is_valid())
+      throw std::runtime_error("the fake provider's TLS files do not load");
+    scheme_ = "https";
+  }
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     impl_->answer(req, res);
   };
-  impl_->server.Get(".*", handler);
-  impl_->server.Post(".*", handler);
-  port_ = impl_->server.bind_to_any_port("127.0.0.1");
+  impl_->server->Get(".*", handler);
+  impl_->server->Post(".*", handler);
+  port_ = impl_->server->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the fake provider could not bind a port");
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
   // stop() only reaches a server that already runs.
-  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!impl_->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeAiProvider::~FakeAiProvider() {
@@ -114,12 +122,12 @@ FakeAiProvider::~FakeAiProvider() {
     impl_->stopping = true;
   }
   impl_->stop_cv.notify_all();
-  impl_->server.stop();
+  impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 std::string FakeAiProvider::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::string FakeAiProvider::ollama_connect_to() const {

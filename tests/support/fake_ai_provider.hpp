@@ -51,15 +51,22 @@ struct RecordedRequest {
   std::optional<std::string> header(const std::string& name) const;
 };
 
+// A certificate and its key (PEM files) for a fake that speaks TLS.
+struct TlsFiles {
+  std::string certificate;
+  std::string key;
+};
+
 class FakeAiProvider {
  public:
-  FakeAiProvider();
+  // Plain HTTP, or HTTPS with `tls`.
+  explicit FakeAiProvider(const TlsFiles& tls = {});
   ~FakeAiProvider();
   FakeAiProvider(const FakeAiProvider&) = delete;
   FakeAiProvider& operator=(const FakeAiProvider&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:{port}{path}".
+  // "http://127.0.0.1:{port}{path}" ("https" with TLS).
   std::string url(const std::string& path = "") const;
   // The CONNECT_TO entry that sends localhost:11434 here.
   std::string ollama_connect_to() const;
@@ -75,6 +82,7 @@ class FakeAiProvider {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
+  std::string scheme_ = "http";
 };
 
 // A port nothing listens on (bound, then closed).
