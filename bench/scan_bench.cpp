@@ -1,14 +1,16 @@
 // pellacor-scan-bench: one complete scan of $HOME, from start_scan to "scan-finished",
-// through the same dispatcher, job and scanner as the programs. Prints one summary
-// line; the surrounding script measures the whole process.
+// through the same dispatcher, job and scanner as the programs; or, with --plan, one
+// one-click plan (plan_deep_clean). Prints one summary line; the surrounding script
+// measures the whole process.
 //
-//   HOME=<tree> pellacor-scan-bench [--system-root DIR]
+//   HOME=<tree> pellacor-scan-bench [--system-root DIR] [--plan [--plan-out FILE]]
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,17 +44,48 @@ class FinishSink : public pt::EventSink {
   std::string payload_;
 };
 
+int run_plan(pt::Dispatcher& dispatcher, std::chrono::steady_clock::time_point started,
+             const std::string& out) {
+  std::promise<pt::Result<pt::Json>> answer;
+  dispatcher.invoke("plan_deep_clean", "{}",
+                    [&](pt::Result<pt::Json> r) { answer.set_value(std::move(r)); });
+  pt::Result<pt::Json> plan = answer.get_future().get();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  started);
+  if (!plan) {
+    std::fprintf(stderr, "plan_deep_clean refused: %s\n", plan.error().c_str());
+    _exit(1);
+  }
+  if (!out.empty()) {
+    if (FILE* f = std::fopen(out.c_str(), "w")) {
+      std::fputs(plan->dump(1).c_str(), f);
+      std::fclose(f);
+    }
+  }
+  std::size_t items = 0;
+  for (const auto& g : (*plan)["groups"]) items += g["items"].size();
+  std::printf("plan built in %lld ms: %zu groups, %zu items\n", static_cast<long long>(ms.count()),
+              (*plan)["groups"].size(), items);
+  std::fflush(nullptr);
+  _exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string system_root;
+  bool plan = false;
+  std::string plan_out;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--system-root") == 0 && i + 1 < argc) system_root = argv[++i];
+    if (std::strcmp(argv[i], "--plan") == 0) plan = true;
+    if (std::strcmp(argv[i], "--plan-out") == 0 && i + 1 < argc) plan_out = argv[++i];
   }
   auto started = std::chrono::steady_clock::now();
   auto sink = std::make_shared<FinishSink>();
   pt::AppContext ctx = pt::make_app_context(pt::SystemRoots(system_root), sink);
   pt::Dispatcher dispatcher(ctx);
+  if (plan) return run_plan(dispatcher, started, plan_out);
   std::optional<pt::Result<pt::Json>> answer;
   dispatcher.invoke("start_scan", "{}", [&](pt::Result<pt::Json> r) { answer = std::move(r); });
   if (!answer || !*answer) {

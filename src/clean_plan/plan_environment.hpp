@@ -6,6 +6,7 @@
 #include <string>
 
 #include "clean_plan/measure_path_size.hpp"
+#include "clean_plan/plan_sizes_ahead.hpp"
 #include "platform/plist_reader.hpp"
 #include "platform/process_runner.hpp"
 #include "platform/system_roots.hpp"
@@ -23,7 +24,21 @@ struct PlanEnvironment {
   std::string du_program = kDuProgram;
   SystemTime now = std::chrono::system_clock::now();
 
+  // Set: measure() only notes the request and answers 1 (a first run of the sources,
+  // finding out what they will measure).
+  std::vector<PlanSizeRequest>* size_requests = nullptr;
+  // Sizes measured ahead; a request not among them is measured when made.
+  std::shared_ptr<const PlanSizes> sizes_ahead;
+
   std::uint64_t measure(const std::string& path, std::uint64_t cap) const {
+    if (size_requests) {
+      size_requests->emplace_back(path, cap);
+      return 1;
+    }
+    if (sizes_ahead) {
+      auto it = sizes_ahead->find({path, cap});
+      if (it != sizes_ahead->end()) return it->second;
+    }
     return measure_path_size(path, cap, runner.get(), du_program);
   }
 };

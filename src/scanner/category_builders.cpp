@@ -31,7 +31,7 @@ std::optional<Category> build_system_cache_category(ScanContext& ctx) {
   Category c =
       scan_category_paths(category_attributes("system-cache"), paths, ctx, true, 0.03f, 0.14f);
   if (ctx.cancelled()) return std::nullopt;
-  add_preset_items(c, ctx.roots, ctx.exclusions);
+  add_preset_items(c, ctx.roots, ctx.exclusions, ctx.walk_threads);
   return c;
 }
 
@@ -43,7 +43,7 @@ std::optional<Category> build_app_cache_category(ScanContext& ctx) {
   for (auto& item : collect_installed_app_caches(ctx)) c.items.push_back(std::move(item));
   if (ctx.cancelled()) return std::nullopt;
   recompute_category_totals(c);
-  add_preset_items(c, ctx.roots, ctx.exclusions);
+  add_preset_items(c, ctx.roots, ctx.exclusions, ctx.walk_threads);
   return c;
 }
 
@@ -55,7 +55,7 @@ Category build_dev_data_category(const ScanIndex& index, ScanContext& ctx) {
   Category c =
       scan_category_paths(category_attributes("dev-data"), {"~/.cache"}, ctx, false, 0.48f, 0.54f);
   for (auto& item : scan_dev_data(index, ctx)) c.items.push_back(std::move(item));
-  add_preset_items(c, ctx.roots, ctx.exclusions);
+  add_preset_items(c, ctx.roots, ctx.exclusions, ctx.walk_threads);
   recompute_category_totals(c);
   return c;
 }

@@ -13,6 +13,8 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
+#include "util/parallel_for.hpp"
+#include "util/path_size_parallel.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -74,12 +76,20 @@ Category scan_category_paths(const CategoryAttributes& category,
           if (is_permission_error(listing.error)) record_skipped_path(ctx.diagnostics, path);
           continue;
         }
-        for (const auto& name : listing.names) {
+        // Sized at once (they are independent walks); the items and events below
+        // still come one child after another, in listing order.
+        std::vector<std::uint64_t> sizes(listing.names.size(), 0);
+        parallel_for(listing.names.size(), ctx.walk_threads, [&](std::size_t i) {
+          std::string child = path_join(path, listing.names[i]);
+          if (ctx.cancelled() || is_path_excluded(ctx.exclusions.excluded_paths, child)) return;
+          sizes[i] = path_size(child, kChildSizeCap);
+        });
+        for (std::size_t i = 0; i < listing.names.size(); ++i) {
           if (ctx.cancelled()) break;
           ++work;
-          std::string child = path_join(path, name);
+          std::string child = path_join(path, listing.names[i]);
           if (is_path_excluded(ctx.exclusions.excluded_paths, child)) continue;
-          std::uint64_t size = path_size(child, kChildSizeCap);
+          std::uint64_t size = sizes[i];
           if (size == 0) {
             ctx.report(phase, progress(), display_path(child));
             continue;
@@ -92,7 +102,7 @@ Category scan_category_paths(const CategoryAttributes& category,
         continue;
       }
       ++work;
-      std::uint64_t size = path_size(path, kListedPathSizeCap);
+      std::uint64_t size = path_size_parallel(path, kListedPathSizeCap, ctx.walk_threads);
       if (size == 0) {
         ctx.report(phase, progress(), display_path(path));
         continue;
@@ -109,32 +119,46 @@ Category scan_category_paths(const CategoryAttributes& category,
 }
 
 void add_preset_items(Category& category, const std::vector<std::string>& roots,
-                      const ScanExclusions& exclusions) {
+                      const ScanExclusions& exclusions, unsigned threads) {
+  struct Found {
+    const CleanPreset* row;
+    std::string path;
+  };
+  std::vector<Found> found;
   std::set<std::string> seen;
   for (const auto& item : category.items) seen.insert(item.path);
   for (const CleanPreset& row : clean_presets()) {
     if (row.group != category.id) continue;
     if (is_app_excluded(exclusions.excluded_app_names, row.title, row.id)) continue;
-    for (const auto& found : expand_home_patterns(row.paths)) {
-      for (const auto& path : clip_to_roots(found, roots)) {
+    for (const auto& expanded : expand_home_patterns(row.paths)) {
+      for (auto& path : clip_to_roots(expanded, roots)) {
         if (is_path_excluded(exclusions.excluded_paths, path)) continue;
         if (!seen.insert(display_path(path)).second) continue;
-        std::uint64_t size = path_size(path, kPresetSizeCap);
-        if (size == 0) continue;
-        Safety safety = preset_safety(row);
-        CleanItem item = make_clean_item(category.id, path, size, safety, safety == Safety::safe,
-                                         "zorv-preset", row.title);
-        if (row.paths.size() == 1) {
-          item.name = row.title;
-        } else {
-          std::string leaf = path_file_name(path);
-          bool usable = !leaf.empty() && leaf != "/" && is_valid_utf8(leaf);
-          item.name = row.title + " · " + (usable ? leaf : row.id);
-        }
-        item.reason = row.description + " (" + row.internal_risk + ")";
-        category.items.push_back(std::move(item));
+        found.push_back(Found{&row, std::move(path)});
       }
     }
+  }
+  // Sized at once; the items still follow in preset order.
+  std::vector<std::uint64_t> sizes(found.size(), 0);
+  parallel_for(found.size(), threads,
+               [&](std::size_t i) { sizes[i] = path_size(found[i].path, kPresetSizeCap); });
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const CleanPreset& row = *found[i].row;
+    const std::string& path = found[i].path;
+    std::uint64_t size = sizes[i];
+    if (size == 0) continue;
+    Safety safety = preset_safety(row);
+    CleanItem item = make_clean_item(category.id, path, size, safety, safety == Safety::safe,
+                                     "zorv-preset", row.title);
+    if (row.paths.size() == 1) {
+      item.name = row.title;
+    } else {
+      std::string leaf = path_file_name(path);
+      bool usable = !leaf.empty() && leaf != "/" && is_valid_utf8(leaf);
+      item.name = row.title + " · " + (usable ? leaf : row.id);
+    }
+    item.reason = row.description + " (" + row.internal_risk + ")";
+    category.items.push_back(std::move(item));
   }
   recompute_category_totals(category);
 }

@@ -23,8 +23,9 @@ Category scan_category_paths(const CategoryAttributes& category,
                              bool child_mode, float start, float end);
 
 // Adds the items of the presets whose group is the category's id, then recomputes the
-// category's totals. Counters and progress are left alone.
+// category's totals. Counters and progress are left alone. The paths are sized on up
+// to `threads` threads.
 void add_preset_items(Category& category, const std::vector<std::string>& roots,
-                      const ScanExclusions& exclusions);
+                      const ScanExclusions& exclusions, unsigned threads = 1);
 
 }  // namespace pt

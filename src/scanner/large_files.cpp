@@ -19,7 +19,8 @@ Category collect_large_files(const ScanIndex& index, ScanContext& ctx) {
     ++examined;
     float p = progress_along(0.30f, 0.18f, examined, total);
     if (examined % 300 == 0) ctx.report(phase, p, display_path(e.path));
-    if (is_system_temp_path(e.path, ctx.system_roots) || e.size < min_size) continue;
+    // The size test first: the path test is the costly one and most files are small.
+    if (e.size < min_size || is_system_temp_path(e.path, ctx.system_roots)) continue;
     ctx.counters.add_item(e.size);
     ctx.report(phase, p, display_path(e.path));
     CleanItem item = make_clean_item(phase, e.path, e.size, Safety::careful, e.days_ago > age_limit,

@@ -35,9 +35,10 @@ class IndexBuilder {
     if (expected_ == 0) expected_ = 1;
   }
 
-  DirPlan plan(const std::string& path, std::string_view name) const {
+  DirPlan plan(const std::string& path, std::string_view name, bool is_root) const {
     if (is_path_excluded(in_.excluded_paths, path)) return {DirPlanKind::kSkip, 0};
-    if (!in_.include_hidden && is_hidden_name(path)) return {DirPlanKind::kSkip, 0};
+    if (!in_.include_hidden && (is_root ? is_hidden_name(path) : hidden_child_name(name)))
+      return {DirPlanKind::kSkip, 0};
     if (is_dev_dir_name(name)) return {DirPlanKind::kMeasure, kIndexDevDirCap};
     return {};
   }
@@ -55,7 +56,7 @@ class IndexBuilder {
       if (is_permission_error(item.error)) record_skipped_path(in_.diagnostics, path);
       return WalkAction::kContinue;
     }
-    if (!in_.include_hidden && is_hidden_name(path)) return WalkAction::kSkipChildren;
+    if (!in_.include_hidden && hidden(path, item.depth)) return WalkAction::kSkipChildren;
     ++walked_;
     if (walked_ % kProgressEvery == 0) {
       report_category_progress(in_.progress, "filesystem", in_.counters.files, in_.counters.bytes,
@@ -76,7 +77,7 @@ class IndexBuilder {
     e.is_file = f.is_file();
     e.is_dir = f.is_dir();
     WalkAction action = WalkAction::kContinue;
-    if (e.is_dir && is_valid_utf8(path_file_name(path)) && is_dev_dir_name(path_file_name(path))) {
+    if (e.is_dir && dev_dir(path, item.depth)) {
       e.size = item.measurable() ? item.measure() : path_size(path, kIndexDevDirCap);
       add_to_map(path, e.size);
       add_to_parent(e.size);
@@ -97,6 +98,27 @@ class IndexBuilder {
   }
 
  private:
+  // Below a root the walk joins each name to its folder with one "/", so the name is
+  // the text after the last one.
+  static std::string_view child_name(const std::string& path) {
+    return std::string_view(path).substr(path.rfind('/') + 1);
+  }
+
+  // is_hidden_name for a listed name, without splitting the whole path.
+  static bool hidden_child_name(std::string_view name) {
+    if (name.empty() || name[0] != '.' || name == "." || name == "..") return false;
+    return is_valid_utf8(name);
+  }
+
+  static bool hidden(const std::string& path, std::size_t depth) {
+    return depth == 0 ? is_hidden_name(path) : hidden_child_name(child_name(path));
+  }
+
+  // The developer folder names are ASCII, so they need no UTF-8 check.
+  static bool dev_dir(const std::string& path, std::size_t depth) {
+    return depth == 0 ? is_dev_dir_name(path_file_name(path)) : is_dev_dir_name(child_name(path));
+  }
+
   void start_root(std::size_t index) {
     leave_frames(0);
     current_root_ = index;
@@ -150,8 +172,8 @@ ScanIndex build_scan_index(const ScanIndexInput& input) {
   if (!input.roots.empty()) {
     WalkSpec spec;
     spec.roots = input.roots;
-    spec.plan = [&builder](const std::string& path, std::string_view name, bool) {
-      return builder.plan(path, name);
+    spec.plan = [&builder](const std::string& path, std::string_view name, bool is_root) {
+      return builder.plan(path, name, is_root);
     };
     WalkVisitor visit = [&builder](const WalkItem& item) { return builder.visit(item); };
     if (input.threads == 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "lib/log_files.hpp"
 #include "lib/permission_probes.hpp"
@@ -26,6 +27,13 @@ bool wants(const std::optional<std::vector<std::string>>& categories, std::strin
 // The index serves the large-file and developer-data searches.
 bool needs_index(const std::optional<std::vector<std::string>>& categories) {
   return wants(categories, "large-files") || wants(categories, "dev-data");
+}
+
+// Freeing a few hundred thousand paths takes a while; the result need not wait for it.
+void free_in_background(std::optional<ScanIndex>& index) {
+  if (!index) return;
+  std::thread([doomed = std::move(*index)] {}).detach();
+  index.reset();
 }
 
 std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point since) {
@@ -74,6 +82,7 @@ class SmartScan {
       categories.push_back(std::move(*category));
     }
     if (scan_.cancelled()) return cancelled();
+    free_in_background(index);
     return finish(std::move(categories), rules);
   }
 

@@ -1,5 +1,6 @@
 #include "scanner/stored_scan_results.hpp"
 
+#include <future>
 #include <type_traits>
 
 #include "lib/log_files.hpp"
@@ -106,15 +107,22 @@ void log_unwritten(const std::string& file, const std::string& error) {
 
 void write_finished_scan_files(const ScanResult& result) {
   std::lock_guard lock(stored_scan_files_mutex());
+  // Each file waits for its own sync: the summary is written beside the two copies of
+  // the result, which share one rendering.
+  auto summary = std::async(std::launch::async,
+                            [&result] { store_last_scan_summary(summarize_scan_result(result)); });
   if (auto dir = app_data_dir(); !dir) {
     log_unwritten(kLastScanFile, dir.error());
-  } else if (auto last = write_scan_result_file(*dir, kLastScanFile, result); !last) {
-    log_unwritten(kLastScanFile, last.error());
-  } else if (auto name = scan_result_file_name(result.scan_id)) {
-    if (auto own = write_scan_result_file(*dir, *name, result); !own)
-      log_unwritten(*name, own.error());
+  } else {
+    std::string text = write_scan_result_json(result);
+    if (auto last = write_file_atomic(path_join(*dir, kLastScanFile), text); !last) {
+      log_unwritten(kLastScanFile, last.error());
+    } else if (auto name = scan_result_file_name(result.scan_id)) {
+      if (auto own = write_file_atomic(path_join(*dir, *name), text); !own)
+        log_unwritten(*name, own.error());
+    }
   }
-  store_last_scan_summary(summarize_scan_result(result));
+  summary.get();
 }
 
 void store_last_scan_summary(const LastScanSummary& summary) {

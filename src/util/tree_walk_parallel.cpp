@@ -16,10 +16,13 @@
 #include <thread>
 
 #include "util/app_paths.hpp"
+#include "util/path_size_parallel.hpp"
 #include "util/tree_walk.hpp"
 
 namespace pt {
 namespace {
+
+constexpr unsigned kMeasureThreads = 4;
 
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
@@ -134,7 +137,8 @@ class ParallelWalk {
   // Lists or measures a claimed node, then publishes the result.
   void perform(const NodePtr& n) {
     if (n->kind == Node::Kind::kMeasure) {
-      n->measured = path_size(n->path, n->cap);
+      // A few helpers, so one large folder does not hold the walk up at its end.
+      n->measured = path_size_parallel(n->path, n->cap, kMeasureThreads);
     } else {
       n->listing = list_directory(n->path, n->is_root, n->has_expect ? &n->expect : nullptr);
       expand(*n);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "apps/installed_apps.hpp"
 #include "clean_plan/build_deep_clean_plan.hpp"
@@ -297,6 +299,43 @@ TEST(BuildDeepCleanPlan, EmptyHomeGivesAnEmptyPlan) {
   auto plan = build_deep_clean_plan(f.prefs, f.env);
   EXPECT_TRUE(plan.groups.empty());
   EXPECT_EQ(plan.item_count, 0u);
+}
+
+// The folders are measured ahead, at once: each once, and the plan reads the sizes du
+// gave, as when they were measured one by one (a folder du sizes at 0 stays out).
+TEST(BuildDeepCleanPlan, FoldersMeasuredOnceEachAhead) {
+  SourceFixture f;
+  std::vector<std::pair<std::string, std::uint64_t>> caches;
+  for (int i = 0; i < 20; ++i) caches.emplace_back("cache" + std::to_string(i), i);
+  auto du = std::make_shared<test::ScriptedProcessRunner>();
+  for (const auto& [name, kib] : caches) {
+    f.home.write("Library/Caches/" + name + "/f", "data");
+    std::string path = f.home.path("Library/Caches/" + name);
+    du->on(kDuProgram, {"-skP", "--", path}, test::exits(0, std::to_string(kib) + "\t" + path));
+  }
+  f.env.runner = du;
+  auto plan = build_deep_clean_plan(f.prefs, f.env);
+
+  std::map<std::string, std::uint64_t> sizes;
+  for (const auto& g : plan.groups)
+    for (const auto& i : g.items) sizes[i.path] = i.size_bytes;
+  for (const auto& [name, kib] : caches) {
+    auto it = sizes.find(f.home.path("Library/Caches/" + name));
+    if (kib == 0) {
+      EXPECT_EQ(it, sizes.end()) << name;
+    } else {
+      ASSERT_NE(it, sizes.end()) << name;
+      EXPECT_EQ(it->second, kib * 1024) << name;
+    }
+  }
+  auto lines = du->lines_of(kDuProgram);
+  std::set<std::string> distinct(lines.begin(), lines.end());
+  EXPECT_EQ(distinct.size(), lines.size());
+  for (const auto& [name, kib] : caches)
+    EXPECT_EQ(distinct.count(std::string(kDuProgram) + " -skP -- " +
+                             f.home.path("Library/Caches/" + name)),
+              1u)
+        << name;
 }
 
 TEST(BuildDeepCleanPlan, ProtectedDataInsideADiscoveredCacheKeepsTheFolderOutOfReach) {

@@ -70,6 +70,7 @@ class ScanIndexTest : public ::testing::Test {
     ::symlink(h_.path("Documents/old.iso").c_str(), h_.path("Documents/link.iso").c_str());
     ::symlink(h_.path("Documents").c_str(), h_.path("DocLink").c_str());
     h_.write(".cache/big", std::string(100, 'z'));
+    h_.write("Documents/p/.\xff", "");  // not valid UTF-8: not taken for hidden
   }
   test::TempHome h_;
 };
@@ -88,6 +89,7 @@ TEST_F(ScanIndexTest, DevFoldersHiddenEntriesLinksAndFolderSizes) {
   EXPECT_EQ(find_entry(index, h_.path("Documents/.secret")), nullptr);
   EXPECT_EQ(find_entry(index, h_.path("Documents/.secret/x")), nullptr);
   EXPECT_EQ(find_entry(index, h_.path("Documents/p/.venv")), nullptr);
+  EXPECT_NE(find_entry(index, h_.path("Documents/p/.\xff")), nullptr);
 
   const ScanIndexEntry* link = find_entry(index, h_.path("Documents/link.iso"));
   ASSERT_NE(link, nullptr);

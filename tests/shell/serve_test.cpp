@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "shell/embedded_file.hpp"
 #include "shell/event_hub.hpp"
 #include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
@@ -111,6 +112,47 @@ TEST(Serve, TokenHostAndOriginChecks) {
   }
   auto page = serve.request("GET", "/", "", {}, false);
   EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+}
+
+std::string header_of(const test::HttpAnswer& answer, const std::string& name) {
+  for (const auto& [k, v] : answer.headers)
+    if (k == name) return v;
+  return "";
+}
+
+// The page goes out in its stored compressed form with a validator, never compressed
+// per request; the hashed asset names may be kept by the browser.
+TEST(Serve, PageFilesStoredFormsAndValidators) {
+  TempHome home;
+  ServeProcess serve({.home = home.home()});
+  const auto& files = embedded_ui_files();
+  for (std::string coding : {"br", "gzip"}) {
+    auto page = serve.request("GET", "/", "", {{"Accept-Encoding", coding}}, false);
+    ASSERT_EQ(page.status, 200);
+    std::string etag = header_of(page, "ETag");
+    EXPECT_FALSE(etag.empty());
+    EXPECT_EQ(header_of(page, "Cache-Control"), "no-cache");
+    auto plain = find_embedded(files, "index.html");
+    if (plain &&
+        find_embedded(files, std::string("index.html.") + (coding == "br" ? "br" : "gz"))) {
+      EXPECT_EQ(header_of(page, "Content-Encoding"), coding);
+      EXPECT_EQ(header_of(page, "Vary"), "Accept-Encoding");
+      EXPECT_EQ(page.body, *plain);
+    }
+    auto again = serve.request("GET", "/index.html", "",
+                               {{"Accept-Encoding", coding}, {"If-None-Match", etag}}, false);
+    EXPECT_EQ(again.status, 304) << coding;
+    EXPECT_TRUE(again.body.empty());
+  }
+  for (const auto& f : files) {
+    if (!f.path.starts_with("assets/") || !f.path.ends_with(".js")) continue;
+    auto script = serve.request("GET", "/" + std::string(f.path), "", {}, false);
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.body, f.bytes);
+    EXPECT_EQ(header_of(script, "Cache-Control"), "max-age=31536000, immutable");
+    auto stored = serve.request("GET", "/" + std::string(f.path) + ".br", "", {}, false);
+    EXPECT_EQ(stored.status, 404);
+  }
 }
 
 TEST(Serve, CommandNamesAndArgumentTexts) {

@@ -19,6 +19,7 @@ Reply cannot_start() {
 Result<ProcessOutput> ScriptedProcessRunner::run(const std::string& program,
                                                  const std::vector<std::string>& args,
                                                  std::chrono::milliseconds) {
+  std::lock_guard lock(mutex_);
   runs.push_back({program, args});
   if (before_reply) before_reply(runs.back());
   if (auto it = exact_.find({program, args}); it != exact_.end() && !it->second.replies.empty()) {

@@ -2,9 +2,11 @@
 // A ProcessRunner for tests: records each program and argument list without running
 // anything, and answers with a scripted reply. Replies are looked up by the exact
 // argument list first, then by the program alone, then `outcome` answers. A list of
-// replies is played in order, its last one repeating.
+// replies is played in order, its last one repeating. Runs may come from several
+// threads at once (the one-click plan measures folders concurrently).
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +64,7 @@ class ScriptedProcessRunner : public ProcessRunner {
   };
   std::map<std::pair<std::string, std::vector<std::string>>, Script> exact_;
   std::map<std::string, Reply> by_program_;
+  std::mutex mutex_;
 };
 
 // Only scripted runs start; any other program cannot be started, as the macOS programs

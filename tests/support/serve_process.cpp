@@ -289,6 +289,7 @@ HttpAnswer ServeProcess::request(const std::string& method, const std::string& p
   answer.status = res->status;
   answer.body = res->body;
   answer.content_type = res->get_header_value("Content-Type");
+  for (const auto& [k, v] : res->headers) answer.headers.emplace_back(k, v);
   return answer;
 }
 

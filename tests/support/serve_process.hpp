@@ -39,6 +39,7 @@ struct HttpAnswer {
   int status = 0;  // 0 when the request could not be sent
   std::string body;
   std::string content_type;
+  Headers headers;  // as received (the body is decoded)
 };
 
 struct ServeEvent {

@@ -15,8 +15,7 @@
 #include "lib/startup.hpp"
 #include "shell/embedded_file.hpp"
 #include "shell/event_hub.hpp"
-#include "shell/fallback_page.hpp"
-#include "shell/mime_types.hpp"
+#include "shell/page_file_answer.hpp"
 #include "shell/request_gate.hpp"
 #include "shell/serial_executor.hpp"
 #include "shell/serve/connection_gate.hpp"
@@ -157,18 +156,32 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
   });
 
   server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string path = req.matches[1];
-    if (path.empty()) path = "index.html";
-    std::optional<std::string_view> bytes;
-    if (path.rfind("api/", 0) != 0) bytes = find_embedded(embedded_ui_files(), path);
-    if (!bytes && path == "index.html") bytes = fallback_index_html();
-    if (!bytes) {
+    PageFileAnswer page = answer_page_file(embedded_ui_files(), req.matches[1],
+                                           req.get_header_value("Accept-Encoding"),
+                                           req.get_header_value("If-None-Match"));
+    if (page.status == 404) {
       res.status = 404;
       res.set_content("not found", "text/plain");
       return;
     }
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(std::string(*bytes), std::string(mime_type_for(path)));
+    res.status = page.status;
+    res.set_header("Cache-Control", page.cache_control);
+    res.set_header("ETag", page.etag);
+    if (page.vary_encoding) res.set_header("Vary", "Accept-Encoding");
+    if (page.status == 304) return;
+    if (!page.content_encoding.empty()) res.set_header("Content-Encoding", page.content_encoding);
+    // A provider of known length is sent as it is: the stored form is never compressed
+    // again, nor copied.
+    std::string_view bytes = page.bytes;
+    if (bytes.empty()) {
+      res.set_content("", page.content_type);
+      return;
+    }
+    res.set_content_provider(
+        bytes.size(), page.content_type,
+        [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(bytes.data() + offset, std::min(length, bytes.size() - offset));
+        });
   });
 
   auto listening = listen_on_loopback(options.port);
