@@ -12,6 +12,7 @@ import secrets
 import signal
 import subprocess
 import sys
+import threading
 import time
 import urllib.request
 
@@ -38,6 +39,8 @@ def main():
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
         url = server.stdout.readline().strip()
+        # The server echoes its log lines on standard output: keep the pipe flowing.
+        threading.Thread(target=lambda: [None for _ in server.stdout], daemon=True).start()
         origin = url.split("/#")[0]
         auth = {"Authorization": f"Bearer {token}"}
         events = urllib.request.urlopen(urllib.request.Request(origin + "/api/events", headers=auth))
