@@ -16,7 +16,7 @@ class BlockingPool {
 
   void submit(std::function<void()> job);
 
- struct Shared;
+  struct Shared;
 
  private:
   std::shared_ptr<Shared> shared_;

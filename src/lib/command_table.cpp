@@ -4,6 +4,8 @@
 namespace pt {
 
 const std::vector<CommandSpec>& command_table() {
+  // One command per line, however long, so the table reads as a table.
+  // clang-format off
   static const std::vector<CommandSpec> table = {
       {"get_prefs", RunMode::InPlace, "", cmd_get_prefs},
       {"set_prefs", RunMode::InPlace, "", cmd_set_prefs},
@@ -44,6 +46,7 @@ const std::vector<CommandSpec>& command_table() {
       {"plan_deep_system_optimization", RunMode::Spawned, "系统深度评估任务失败", cmd_plan_deep_system_optimization},
       {"execute_system_optimization", RunMode::Spawned, "系统优化执行任务失败", cmd_execute_system_optimization},
   };
+  // clang-format on
   return table;
 }
 

@@ -20,7 +20,8 @@ class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
   // Error text when the program could not be started.
-  virtual Result<ProcessOutput> run(const std::string& program, const std::vector<std::string>& args,
+  virtual Result<ProcessOutput> run(const std::string& program,
+                                    const std::vector<std::string>& args,
                                     std::chrono::milliseconds timeout) = 0;
 };
 

@@ -13,8 +13,8 @@
 #include "lib/prefs_store.hpp"
 #include "support/fifo_release.hpp"
 #include "support/temp_home.hpp"
-#include "support/tree_snapshot.hpp"
 #include "support/test_context.hpp"
+#include "support/tree_snapshot.hpp"
 #include "util/files.hpp"
 #include "util/time_text.hpp"
 

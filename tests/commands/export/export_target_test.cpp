@@ -12,8 +12,8 @@
 #include "commands/storage/clean_history_store.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/temp_home.hpp"
-#include "support/tree_snapshot.hpp"
 #include "support/test_context.hpp"
+#include "support/tree_snapshot.hpp"
 #include "util/files.hpp"
 #include "util/time_text.hpp"
 
