@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the format check, the whole
+# suite, and a short fuzz pass over the readers of outside input (bench/fuzz.sh runs it
+# longer).
+#   PELLACOR_JOBS=N   build and test jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${PELLACOR_JOBS:-$(nproc)}"
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh
-(cd build && ctest --output-on-failure -j"$(nproc)")
+(cd build && ctest --output-on-failure -j"$jobs")
+SEED=1 bench/fuzz.sh 3

@@ -1,7 +1,11 @@
 #include "util/time_text.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+
+#include "util/rfc3339_instant.hpp"
 
 namespace pt {
 namespace {
@@ -56,49 +60,13 @@ std::string rfc3339_utc_millis_z(SystemTime t) {
 }
 
 bool parse_rfc3339(const std::string& text, SystemTime& out) {
-  int y, mo, d, h, mi, s;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%*1[Tt ]%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s,
-                  &consumed) != 6)
-    return false;
-  std::size_t i = static_cast<std::size_t>(consumed);
-  long long nanos = 0;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    int digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      if (digits < 9) {
-        nanos = nanos * 10 + (text[i] - '0');
-        ++digits;
-      }
-      ++i;
-    }
-    if (digits == 0) return false;
-    while (digits++ < 9) nanos *= 10;
-  }
-  long offset = 0;
-  if (i < text.size() && (text[i] == 'Z' || text[i] == 'z')) {
-    ++i;
-  } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    int oh, om;
-    if (std::sscanf(text.c_str() + i + 1, "%2d:%2d", &oh, &om) != 2) return false;
-    offset = (oh * 3600L + om * 60L) * (text[i] == '-' ? -1 : 1);
-    i += 6;
-  } else {
-    return false;
-  }
-  if (i != text.size()) return false;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  std::time_t secs = timegm(&tm) - offset;
+  auto instant = parse_rfc3339_instant(text);
+  if (!instant) return false;
+  // The clock counts nanoseconds in 64 bits: about the years 1678 to 2262.
+  constexpr std::int64_t kLimit = std::numeric_limits<SystemTime::rep>::max() / 1'000'000'000 - 2;
+  if (instant->seconds < -kLimit || instant->seconds > kLimit) return false;
   out = SystemTime(std::chrono::duration_cast<SystemTime::duration>(
-      std::chrono::seconds(secs) + std::chrono::nanoseconds(nanos)));
+      std::chrono::seconds(instant->seconds) + std::chrono::nanoseconds(instant->nanos)));
   return true;
 }
 

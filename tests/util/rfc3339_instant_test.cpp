@@ -46,5 +46,21 @@ TEST(Rfc3339Instant, ALeapSecondSortsBetweenItsNeighbours) {
   EXPECT_LT(*leap, *after);
 }
 
+// The clock's own reader: the same forms, within what a nanosecond count holds.
+TEST(ParseRfc3339, ReadsTheSameFormsWithinTheClocksRange) {
+  for (const char* text : {"1970-01-01T00:00:00.5+00:00", "2026-03-04T07:06:07+02:00",
+                           "2262-04-11T23:47:00Z", "1677-09-21T00:13:00Z"}) {
+    SystemTime at;
+    ASSERT_TRUE(parse_rfc3339(text, at)) << text;
+    EXPECT_EQ(instant_of(at), parse_rfc3339_instant(text)) << text;
+  }
+  for (const char* text : {"9999-12-31T23:59:59Z", "0000-01-01T00:00:00Z", "2262-04-12T00:00:00Z",
+                           "2026-02-31T00:00:00Z", " 2026-03-04T05:06:07Z", "+026-03-04T05:06:07Z",
+                           "2026-03-04T05:06:07+-1:-1"}) {
+    SystemTime at;
+    EXPECT_FALSE(parse_rfc3339(text, at)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace pt

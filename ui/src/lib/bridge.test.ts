@@ -20,6 +20,16 @@ describe('event stream reading', () => {
   });
 });
 
+describe('event stream line ends', () => {
+  it('reads a CR alone as a line end, and a CR LF cut in two as one', () => {
+    expect(parseEventBlocks(splitEventStream('event: a\rdata: 1\r\r').blocks)).toEqual([]);
+    expect(parseEventBlocks(splitEventStream('event: a\rdata: 1\r\rx').blocks)).toEqual([{ name: 'a', payload: 1 }]);
+    const first = splitEventStream('data: 1\r\n\r');
+    expect(first.blocks).toEqual([]);
+    expect(splitEventStream(first.rest + '\ndata: 2').blocks).toEqual(['data: 1']);
+  });
+});
+
 describe('rejections and error texts', () => {
   it('turns every rejection into a plain string', () => {
     expect(rejectionText('boom')).toBe('boom');

@@ -155,9 +155,13 @@ function parseEventBlock(block: string): { name: string; data: string } | null {
 
 /** Splits a text/event-stream buffer into whole event blocks and the unfinished rest. */
 export function splitEventStream(buffer: string): { blocks: string[]; rest: string } {
-  const normalized = buffer.replace(/\r\n/g, '\n');
+  // CR LF, CR and LF each end a line. A CR at the very end may be the first half of a
+  // CR LF still on its way, so it waits with the rest: where the stream happens to be
+  // cut never changes what is read.
+  const held = buffer.endsWith('\r') ? '\r' : '';
+  const normalized = buffer.slice(0, buffer.length - held.length).replace(/\r\n?/g, '\n');
   const parts = normalized.split('\n\n');
-  const rest = parts.pop() ?? '';
+  const rest = (parts.pop() ?? '') + held;
   return { blocks: parts, rest };
 }
 
@@ -177,6 +181,14 @@ export function parseEventBlocks(blocks: string[]): { name: string; payload: unk
   return out;
 }
 
+export type StreamEvent = { name: string; payload: unknown };
+
+/** Adds one piece of the stream, cut anywhere, to the unfinished rest before it. */
+export function takeEvents(rest: string, piece: string): { events: StreamEvent[]; rest: string } {
+  const split = splitEventStream(rest + piece);
+  return { events: parseEventBlocks(split.blocks), rest: split.rest };
+}
+
 function makeBrowserTransport(): Transport {
   const token = readServeToken();
   const authHeaders = { Authorization: `Bearer ${token}` };
@@ -191,10 +203,9 @@ function makeBrowserTransport(): Transport {
     for (;;) {
       const { value, done } = await reader.read();
       if (done) return;
-      buffer += decoder.decode(value, { stream: true });
-      const { blocks, rest } = splitEventStream(buffer);
+      const { events, rest } = takeEvents(buffer, decoder.decode(value, { stream: true }));
       buffer = rest;
-      for (const event of parseEventBlocks(blocks)) dispatchEvent(event.name, event.payload);
+      for (const event of events) dispatchEvent(event.name, event.payload);
     }
   }
 
