@@ -38,6 +38,17 @@ TEST(Serve, RandomTokenWhenNoneIsGiven) {
   EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", "0.7.3"}}));
 }
 
+// The page's save dialog in a browser places a bare name in Downloads, else the home.
+TEST(Serve, DefaultSaveFolderIsDownloadsElseHome) {
+  TempHome home;
+  ServeProcess serve({.home = home.home()});
+  EXPECT_EQ(serve.invoke("plugin:dialog_default_folder"),
+            Json({{"ok", true}, {"value", home.home()}}));
+  home.mkdir("Downloads");
+  EXPECT_EQ(serve.invoke("plugin:dialog_default_folder"),
+            Json({{"ok", true}, {"value", home.path("Downloads")}}));
+}
+
 TEST(Serve, StartRefusals) {
   TempHome home;
   struct Case {

@@ -169,6 +169,8 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   }
   result.succeeded_count = result.removed_items.size();
   result.failed_count = result.failed_items.size();
+  // Before the final event, so a page that reloads the scan on it no longer sees them.
+  forget_cleaned_items(ctx, history_items);
   progress(1.0f, kPhaseDone, std::nullopt);
 
   CleanHistoryEntry entry;
@@ -183,7 +185,6 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   entry.items = std::move(history_items);
   entry.failures = result.failed_items;
   entry.rules = plan_rule_refs(work);
-  forget_cleaned_items(ctx, entry.items);
   // A failure is logged by the append; the job's outcome is already told.
   (void)append_clean_history(ctx, entry);
   return result;

@@ -106,6 +106,8 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     }
   }
 
+  // Before the final event, so a page that reloads the scan on it no longer sees them.
+  if (!job.dry_run) forget_cleaned_items(ctx, removed);
   progress(1.0f, kPhaseDone, std::nullopt);
   if (!job.dry_run) {
     CleanHistoryEntry entry;
@@ -120,7 +122,6 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     entry.items = std::move(removed);
     entry.failures = failures;
     entry.rules = clean_rule_refs(job.items);
-    forget_cleaned_items(ctx, entry.items);
     // A failure is logged by the append; the job's outcome is already told.
     (void)append_clean_history(ctx, entry);
   }

@@ -13,6 +13,7 @@
 
 #include "lib/dispatcher.hpp"
 #include "lib/startup.hpp"
+#include "shell/default_save_folder.hpp"
 #include "shell/embedded_file.hpp"
 #include "shell/event_hub.hpp"
 #include "shell/page_file_answer.hpp"
@@ -111,6 +112,10 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
     if (command == "plugin:version") {
       // The window's facility, answered here too so the page can ask either way.
       outcome = Json(kAppVersion);
+    } else if (command == "plugin:dialog_default_folder") {
+      // The page's own save dialog places a bare file name here.
+      auto folder = default_save_folder();
+      outcome = folder ? Result<Json>(Json(*folder)) : fail("no home folder");
     } else {
       auto promise = std::make_shared<std::promise<Result<Json>>>();
       auto future = promise->get_future();

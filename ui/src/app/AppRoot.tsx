@@ -14,6 +14,7 @@ import { CleaningView } from '@/views/cleaning/CleaningView';
 import { HistoryView } from '@/views/history/HistoryView';
 import { PresetsView } from '@/views/presets/PresetsView';
 import { ResultsView } from '@/views/results/ResultsView';
+import { useRunningScan, watchRunningScans } from '@/views/scan/runningScan';
 import { ScanView } from '@/views/scan/ScanView';
 import { SettingsView } from '@/views/settings/SettingsView';
 import { AboutDialog } from './AboutDialog';
@@ -21,6 +22,7 @@ import { installAppearanceWatcher } from './appearance';
 import { BrowserDialogHost } from './BrowserDialogHost';
 import {
   activeSidebarEntry,
+  backToResults,
   CLEANUP_CATEGORY_IDS,
   goBack,
   goForward,
@@ -34,6 +36,7 @@ import {
 } from './navigation';
 import {
   EMPTY_DISK,
+  goneItemIds,
   recommendedSelection,
   removeCleanedItems,
   summarizeScan,
@@ -89,6 +92,9 @@ export function AppRoot() {
   const refreshingRef = useRef(false);
 
   useLayoutEffect(() => installAppearanceWatcher(), []);
+  // Scans the page did not start itself (it was reloaded while one ran) are shown too.
+  useEffect(() => watchRunningScans(), []);
+  const running = useRunningScan();
 
   useEffect(() => {
     loadedCategories = categories;
@@ -213,11 +219,23 @@ export function AppRoot() {
 
   const onCleanComplete = useCallback(
     (event: CleanProgressEvent) => {
-      if (event.failedCount === 0) {
-        const next = removeCleanedItems(categories, selections, pendingClean.itemIds);
+      const dropCleaned = (cleanedIds: string[]) => {
+        const next = removeCleanedItems(categories, selections, cleanedIds);
         setCategories(next.categories);
         setSelections(next.selection);
-      }
+      };
+      // The native side has dropped what it removed (and what lay inside it) from the
+      // stored scan; the reloaded scan says which items are gone, failures included.
+      const fallback = () => event.failedCount === 0 && dropCleaned(pendingClean.itemIds);
+      getScanResults(lastScan?.scanId)
+        .then((result) => {
+          if (!mounted.current) return;
+          if (!result) return fallback();
+          const reloaded = visibleCategories(result.categories);
+          dropCleaned(goneItemIds(categories, reloaded));
+          setLastScan(summarizeScan(result, reloaded));
+        })
+        .catch(() => mounted.current && fallback());
       getAppSnapshot()
         .then((snapshot) => {
           if (!mounted.current) return;
@@ -226,7 +244,7 @@ export function AppRoot() {
         })
         .catch(() => undefined);
     },
-    [categories, selections, pendingClean],
+    [categories, selections, pendingClean, lastScan],
   );
 
   const { view } = nav;
@@ -248,6 +266,7 @@ export function AppRoot() {
           disk={disk}
           categories={categories}
           lastScan={lastScan}
+          runningScan={running}
           onStartScan={() => navigate('scanning')}
           onStartSafeClean={() => navigate('presets')}
           onNavigate={followRoute}
@@ -296,7 +315,7 @@ export function AppRoot() {
           onToggleItem={selectionHandlers.onToggleItem}
           onToggleCat={selectionHandlers.onToggleCat}
           onClean={onClean}
-          onBack={() => navigate('results')}
+          onBack={() => setNav(backToResults)}
         />
       );
     }
@@ -308,6 +327,7 @@ export function AppRoot() {
       <Sidebar
         disk={disk}
         categories={categories}
+        scanned={lastScan !== null}
         active={activeSidebarEntry(view)}
         onSelect={(entry) => navigate(sidebarTarget(entry))}
       />

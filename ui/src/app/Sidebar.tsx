@@ -12,11 +12,14 @@ import { SIDEBAR_ENTRIES } from './navigation';
 export function Sidebar({
   disk,
   categories,
+  scanned,
   active,
   onSelect,
 }: {
   disk: DiskUsage;
   categories: Category[];
+  /** A scan has finished, even one that found nothing. */
+  scanned: boolean;
   active: string | null;
   onSelect(entry: string): void;
 }) {
@@ -69,7 +72,7 @@ export function Sidebar({
         <div className="mt-2 flex items-center gap-1.5 text-[11.5px] text-ink-2">
           <Icon name="sparkle" size={12} color="var(--brand-deep)" />
           <span className="truncate">
-            {reclaimable > 0 ? t('common.reclaimable', { size: formatBytes(reclaimable) }) : t('common.notScanned')}
+            {reclaimable > 0 || scanned ? t('common.reclaimable', { size: formatBytes(reclaimable) }) : t('common.notScanned')}
           </span>
         </div>
       </div>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { activeSidebarEntry, goBack, goForward, initialNav, isRouteTarget, navigateTo, showsToolbar, sidebarTarget } from './navigation';
+import { activeSidebarEntry, backToResults, goBack, goForward, initialNav, isRouteTarget, navigateTo, showsToolbar, sidebarTarget } from './navigation';
 
 describe('navigation', () => {
   it('keeps view and history when navigating to the current view', () => {
@@ -47,6 +47,14 @@ describe('navigation', () => {
     expect(showsToolbar('scanning')).toBe(false);
     expect(showsToolbar('cleaning')).toBe(false);
     expect(showsToolbar('results')).toBe(true);
+  });
+
+  it("a category's Back returns to results without growing the history", () => {
+    const fromResults = navigateTo(navigateTo(navigateTo(initialNav, 'scanning'), 'results'), 'app-cache');
+    const back = backToResults(fromResults);
+    expect(back).toEqual({ view: 'results', past: ['overview', 'scanning'], future: ['app-cache'] });
+    const fromHome = navigateTo(initialNav, 'app-cache');
+    expect(backToResults(fromHome)).toEqual({ view: 'results', past: ['overview', 'app-cache'], future: [] });
   });
 });
 

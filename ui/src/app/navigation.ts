@@ -55,6 +55,11 @@ export function goForward(state: NavState): NavState {
   return { view, past: [...state.past, state.view], future };
 }
 
+/** A category page's Back: to "results", stepping back in history when it came from there. */
+export function backToResults(state: NavState): NavState {
+  return state.past[state.past.length - 1] === 'results' ? goBack(state) : navigateTo(state, 'results');
+}
+
 export const SIDEBAR_ENTRIES = [
   { id: 'overview', label: 'nav.overview', icon: 'home' },
   { id: 'scan', label: 'nav.scan', icon: 'sparkle' },

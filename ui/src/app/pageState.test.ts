@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Category, CleanItem } from '@/lib/types';
-import { recommendedSelection, removeCleanedItems, visibleCategories } from './pageState';
+import { goneItemIds, recommendedSelection, removeCleanedItems, visibleCategories } from './pageState';
 
 const item = (id: string, size: number, selected: boolean): CleanItem =>
   ({ id, name: id, path: id, size, daysAgo: 0, selected, safety: 'safe', kind: 'cache' }) as CleanItem;
@@ -23,5 +23,12 @@ describe('page state', () => {
     const next = removeCleanedItems(cats, { a: ['a:1', 'a:2'] }, ['a:1']);
     expect(next.categories[0]).toMatchObject({ size: 60, totalSize: 60, selectedSize: 20, count: 2 });
     expect(next.selection).toEqual({ a: ['a:2'] });
+  });
+
+  it('names the items a reloaded scan no longer holds, across categories', () => {
+    const before = [category('a', [item('a:1', 1, true), item('a:2', 2, true)]), category('b', [item('b:1', 1, true)])];
+    const after = [category('a', [item('a:2', 2, true)])];
+    expect(goneItemIds(before, after)).toEqual(['a:1', 'b:1']);
+    expect(goneItemIds(before, before)).toEqual([]);
   });
 });

@@ -56,3 +56,12 @@ export function removeCleanedItems(
   for (const [id, ids] of Object.entries(selection)) nextSelection[id] = ids.filter((i) => !cleaned.has(i));
   return { categories: nextCategories, selection: nextSelection };
 }
+
+/** Ids of `before` that `after` (the same scan reloaded) no longer holds. */
+export function goneItemIds(before: Category[], after: Category[]): string[] {
+  const kept = new Set<string>();
+  for (const category of after) for (const item of category.items ?? []) if (item.id) kept.add(item.id);
+  const gone: string[] = [];
+  for (const category of before) for (const item of category.items ?? []) if (item.id && !kept.has(item.id)) gone.push(item.id);
+  return gone;
+}

@@ -5,11 +5,16 @@ import { fillPlaceholders, lookupText, placeholderNames, translate, type Catalog
 import { categoryLabel } from './labels';
 import { localeFromBrowserLanguage } from './locale';
 
+// Texts the page added to its 564 original keys, where a plainly wrong state needed
+// words of its own (an all-failed clean, a scan that found nothing).
+const ADDED_KEYS = ['cleaning.failed', 'cleaning.failedBody', 'overview.nothingFound', 'results.nothingFound'];
+
 describe('catalogues', () => {
-  it('hold the same 564 keys in both languages', () => {
+  it('hold the same 564 keys in both languages, plus the added ones', () => {
     const zh = Object.keys(zhCN).sort();
     const en = Object.keys(enUS).sort();
-    expect(zh).toHaveLength(564);
+    expect(zh).toHaveLength(564 + ADDED_KEYS.length);
+    expect(zh).toEqual(expect.arrayContaining(ADDED_KEYS));
     expect(en).toEqual(zh);
   });
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isExternalUrlAllowed, parseEventBlocks, rejectionText, splitEventStream } from './bridge';
+import { isExternalUrlAllowed, parseEventBlocks, placeInFolder, rejectionText, splitEventStream } from './bridge';
 import { errorMessageOr, errorText, plainErrorText } from './errors';
 import { argumentText, logForm } from './logger';
 import { safeHexColor, safeImageDataUrl } from './safeValues';
@@ -109,5 +109,17 @@ describe('values used in attributes', () => {
     ['pellacor://localhost/index.html', false],
   ])('external %s allowed: %s', (url, ok) => {
     expect(isExternalUrlAllowed(url)).toBe(ok);
+  });
+});
+
+describe('the browser save dialog', () => {
+  it.each([
+    ['report.json', '/home/u/Downloads/report.json'],
+    ['sub/report.json', '/home/u/Downloads/sub/report.json'],
+    ['/tmp/report.json', '/tmp/report.json'],
+    ['~/report.json', '~/report.json'],
+    ['~', '~'],
+  ])('places %s', (name, expected) => {
+    expect(placeInFolder('/home/u/Downloads/', name)).toBe(expected);
   });
 });

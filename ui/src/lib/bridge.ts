@@ -357,8 +357,20 @@ export async function saveDialog(options: {
     const path = await invoke<unknown>('plugin:dialog_save', args);
     return typeof path === 'string' && path !== '' ? path : null;
   }
-  const path = await present({ kind: 'save', ...options });
-  return typeof path === 'string' && path.trim() !== '' ? path.trim() : null;
+  // A bare name would land in the server's working folder: it goes to the user's
+  // Downloads (or home) folder instead, shown in full in the field.
+  const folder = await invoke<unknown>('plugin:dialog_default_folder').catch(() => null);
+  const base = typeof folder === 'string' && folder.startsWith('/') ? folder : null;
+  const place = (name: string) => (base ? placeInFolder(base, name) : name);
+  const defaultPath = options.defaultPath === undefined ? undefined : place(options.defaultPath);
+  const path = await present({ kind: 'save', ...options, defaultPath });
+  return typeof path === 'string' && path.trim() !== '' ? place(path.trim()) : null;
+}
+
+/** `name` joined to `folder` unless it is already absolute or starts at the home folder. */
+export function placeInFolder(folder: string, name: string): string {
+  if (name === '' || name.startsWith('/') || name === '~' || name.startsWith('~/')) return name;
+  return `${folder.replace(/\/+$/, '')}/${name}`;
 }
 
 export async function openDialog(options: {

@@ -1,13 +1,14 @@
 import type { CSSProperties } from 'react';
 import { safeHexColor } from '@/lib/safeValues';
 import type { Category, DiskUsage, LastScanSummary } from '@/lib/types';
-import { formatBytes, formatCount, formatLocalDateTime, greetingKey } from '@/i18n/format';
+import { formatBytes, formatCount, formatLocalDateTime, formatPercent, greetingKey } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
 import { BrandLogo } from '@/components/BrandLogo';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
 import { DiskRing } from './DiskRing';
+import type { RunningScan } from './scan/runningScan';
 
 const SAFETY_LOOK: Record<string, { color: string; key: string }> = {
   safe: { color: '#28c840', key: 'safety.safe' },
@@ -33,6 +34,7 @@ export function OverviewView({
   disk,
   categories,
   lastScan,
+  runningScan = null,
   onStartScan,
   onStartSafeClean,
   onNavigate,
@@ -40,17 +42,24 @@ export function OverviewView({
   disk: DiskUsage;
   categories: Category[];
   lastScan: LastScanSummary | null;
+  runningScan?: RunningScan | null;
   onStartScan(): void;
   onStartSafeClean(): void;
   onNavigate(view: string): void;
 }) {
   const { t } = useI18n();
   const total = categories.reduce((sum, c) => sum + (c.size || 0), 0);
-  const hasScan = categories.length > 0;
-  const findings: Finding[] = hasScan
+  const hasItems = categories.length > 0;
+  // A finished scan that found nothing is still a scan.
+  const hasScan = hasItems || lastScan !== null;
+  const findings: Finding[] = hasItems
     ? [
         { id: 'cleanable', severity: 'medium', title: t('overview.insight.cleanable.title', { size: formatBytes(total) }), body: t('overview.insight.cleanable.body') },
         { id: 'safe-first', severity: 'low', title: t('overview.insight.safeFirst.title'), body: t('overview.insight.safeFirst.body') },
+      ]
+    : hasScan
+    ? [
+        { id: 'nothing-found', severity: 'low', title: t('overview.nothingFound'), body: t('overview.insight.cleanable.body') },
       ]
     : [
         { id: 'scan-required', severity: 'low', title: t('overview.insight.scanRequired.title'), body: t('overview.insight.scanRequired.body') },
@@ -66,9 +75,21 @@ export function OverviewView({
               <h2 className="m-0 text-[30px] leading-tight font-[760] tracking-[-0.02em]" data-testid="greeting">
                 {t(greetingKey(new Date()))}
               </h2>
-              <span className="num text-[11.5px] text-ink-3" data-testid="last-scan">
-                {lastScan ? t('overview.lastScan', { date: formatLocalDateTime(lastScan.scannedAt) }) : t('common.notScanned')}
-              </span>
+              {runningScan ? (
+                <button
+                  type="button"
+                  className="num inline-flex cursor-pointer items-center gap-1.5 border-0 bg-transparent p-0 text-[11.5px] font-semibold text-brand-deep"
+                  onClick={onStartScan}
+                  data-testid="scan-running"
+                >
+                  <span className="ai-dot" />
+                  {t('scanning.status.scanning')} · {formatPercent(runningScan.progress)}
+                </button>
+              ) : (
+                <span className="num text-[11.5px] text-ink-3" data-testid="last-scan">
+                  {lastScan ? t('overview.lastScan', { date: formatLocalDateTime(lastScan.scannedAt) }) : t('common.notScanned')}
+                </span>
+              )}
             </div>
             <p className="m-0 mt-1.5 text-[13.5px] text-ink-2" data-testid="scan-summary">
               {hasScan ? t('overview.hasScanSummary', { size: formatBytes(total) }) : t('overview.noScanSummary')}
@@ -135,14 +156,14 @@ export function OverviewView({
         <section className="mt-2">
           <h3 className="m-0 mb-3 text-[14px] font-semibold">{t('overview.browseByCategory')}</h3>
           <div className="overview-tiles">
-            {hasScan ? (
+            {hasItems ? (
               categories.map((category, index) => (
                 <CategoryTile key={category.id} category={category} index={index} onOpen={() => onNavigate(category.id)} />
               ))
             ) : (
               <div className="card-soft col-span-full flex items-center gap-3 px-5 py-5 text-[13px] text-ink-2" data-testid="empty-categories">
                 <Icon name="info" size={16} color="var(--state-info)" />
-                {t('overview.emptyCategories')}
+                {hasScan ? t('overview.nothingFound') : t('overview.emptyCategories')}
               </div>
             )}
           </div>

@@ -16,7 +16,7 @@ const VARIANTS: Record<ButtonVariant, string> = {
   default: 'bg-ink text-page hover:opacity-90',
   primary: 'btn-primary',
   secondary: 'btn-ghost',
-  outline: 'border-hairline bg-transparent text-ink hover:bg-hover',
+  outline: 'btn-outline',
   ghost: 'bg-transparent text-ink-2 hover:bg-hover hover:text-ink',
   destructive: 'bg-danger text-white',
   danger: 'btn-danger',

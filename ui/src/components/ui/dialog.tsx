@@ -1,6 +1,6 @@
 import * as DialogPrimitive from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import type { ComponentPropsWithoutRef, HTMLAttributes } from 'react';
+import { useState, type ComponentPropsWithoutRef, type HTMLAttributes } from 'react';
 import { cn } from './cn';
 
 export const Dialog = DialogPrimitive.Root;
@@ -11,8 +11,18 @@ export function DialogContent({
   className,
   children,
   closeLabel = 'Close',
+  onCloseAutoFocus,
   ...rest
 }: ComponentPropsWithoutRef<typeof DialogPrimitive.Content> & { closeLabel?: string }) {
+  // Dialogs are mostly opened from state, not through a Trigger, so Radix would drop the
+  // focus to the page body on close: the element focused when the dialog opened gets it back.
+  const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
+  const returnFocus = (event: Event) => {
+    onCloseAutoFocus?.(event);
+    if (event.defaultPrevented || !opener || !opener.isConnected) return;
+    event.preventDefault();
+    opener.focus({ preventScroll: true });
+  };
   return (
     <DialogPrimitive.Portal>
       <DialogPrimitive.Overlay className="fixed inset-0 z-40 bg-[var(--surface-overlay)] backdrop-blur-[2px] [animation:overlay-in_.16s_ease]" />
@@ -23,6 +33,7 @@ export function DialogContent({
           className?.includes('max-w-') ? undefined : 'max-w-[520px]',
           className,
         )}
+        onCloseAutoFocus={returnFocus}
         {...rest}
       >
         {children}

@@ -10,7 +10,7 @@ export function SelectTrigger({ className, children, ...rest }: ComponentPropsWi
   return (
     <SelectPrimitive.Trigger
       className={cn(
-        'inline-flex h-8 min-w-[160px] cursor-pointer items-center justify-between gap-2 rounded-[var(--radius-control)] border border-hairline bg-card px-2.5 text-[12.5px] text-ink outline-none focus:border-brand',
+        'inline-flex h-8 min-w-[142px] cursor-pointer items-center justify-between gap-2 rounded-[var(--radius-control)] border border-hairline bg-card px-2.5 text-[12.5px] text-ink outline-none focus:border-brand',
         className,
       )}
       {...rest}

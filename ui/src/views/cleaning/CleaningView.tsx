@@ -11,6 +11,7 @@ import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
 import {
   cleanKey,
+  cleanOutcome,
   completeCleanRequest,
   followClean,
   isFinalProgress,
@@ -18,6 +19,7 @@ import {
   phaseKey,
   progressView,
   type CleanDeps,
+  type CleanOutcome,
   type CleanProgressView,
 } from './cleanRequest';
 
@@ -109,37 +111,27 @@ export function CleaningView({
   }
 
   if (finished) {
-    const ok = state.failedCount === 0;
+    const outcome = cleanOutcome(state.failedCount, itemIds.length);
+    const ok = outcome === 'done';
+    const reason = state.lastFailureReason ? t('cleaning.lastReason', { reason: state.lastFailureReason }) : '';
+    const count = formatCount(state.failedCount);
     const body = ok
       ? t('cleaning.doneBody')
       : permission
-        ? t('cleaning.permissionFailureBody', { count: formatCount(state.failedCount) })
-        : t('cleaning.partialFailureBody', {
-            count: formatCount(state.failedCount),
-            reason: state.lastFailureReason ? t('cleaning.lastReason', { reason: state.lastFailureReason }) : '',
-          });
+        ? t('cleaning.permissionFailureBody', { count })
+        : outcome === 'failed'
+          ? t('cleaning.failedBody', { count, reason })
+          : t('cleaning.partialFailureBody', { count, reason });
+    const title = ok ? t('cleaning.done') : outcome === 'failed' ? t('cleaning.failed') : t('cleaning.partialDone');
     return (
       <Centered testId="cleaning-summary">
-        <div
-          className="flex h-[110px] w-[110px] items-center justify-center rounded-full shadow-[0_18px_40px_-18px_rgb(0_0_0/45%)]"
-          style={{ background: ok ? 'linear-gradient(135deg, var(--brand), var(--brand-deep))' : 'linear-gradient(135deg, #d6a84f, #b46a11)' }}
+        <SummaryBadge outcome={outcome} />
+        <h1
+          className="m-0 mt-6 text-[26px] font-[760] tracking-[-0.02em]"
+          data-testid="cleaning-summary-title"
+          data-outcome={outcome}
         >
-          <svg width="52" height="52" viewBox="0 0 52 52" aria-hidden>
-            <path
-              d="M14 27 l8 8 l16 -18"
-              fill="none"
-              stroke="#fff"
-              strokeWidth="5"
-              strokeLinecap="round"
-              strokeLinejoin="round"
-              strokeDasharray="48"
-              strokeDashoffset="48"
-              style={{ animation: 'draw-check 0.6s ease 0.2s forwards' }}
-            />
-          </svg>
-        </div>
-        <h1 className="m-0 mt-6 text-[26px] font-[760] tracking-[-0.02em]" data-testid="cleaning-summary-title">
-          {ok ? t('cleaning.done') : t('cleaning.partialDone')}
+          {title}
         </h1>
         <p className="m-0 mt-2 max-w-[460px] text-[13px] break-words text-ink-2" data-testid="cleaning-summary-body">
           {body}
@@ -249,6 +241,41 @@ export function CleaningView({
         )}
       </div>
     </Centered>
+  );
+}
+
+const BADGE_BACKGROUND: Record<CleanOutcome, string> = {
+  done: 'linear-gradient(135deg, var(--brand), var(--brand-deep))',
+  partial: 'linear-gradient(135deg, #d6a84f, #b46a11)',
+  failed: 'linear-gradient(135deg, var(--risk-danger), color-mix(in srgb, var(--risk-danger) 70%, #000))',
+};
+
+/** A drawn check mark when something was removed; a warning sign when nothing was. */
+function SummaryBadge({ outcome }: { outcome: CleanOutcome }) {
+  return (
+    <div
+      className="flex h-[110px] w-[110px] items-center justify-center rounded-full text-white shadow-[0_18px_40px_-18px_rgb(0_0_0/45%)]"
+      style={{ background: BADGE_BACKGROUND[outcome] }}
+      data-testid="cleaning-summary-badge"
+    >
+      {outcome === 'failed' ? (
+        <Icon name="warn" size={46} />
+      ) : (
+        <svg width="52" height="52" viewBox="0 0 52 52" aria-hidden>
+          <path
+            d="M14 27 l8 8 l16 -18"
+            fill="none"
+            stroke="#fff"
+            strokeWidth="5"
+            strokeLinecap="round"
+            strokeLinejoin="round"
+            strokeDasharray="48"
+            strokeDashoffset="48"
+            style={{ animation: 'draw-check 0.6s ease 0.2s forwards' }}
+          />
+        </svg>
+      )}
+    </div>
   );
 }
 

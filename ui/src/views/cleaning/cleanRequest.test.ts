@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { CleanProgressEvent } from '@/lib/types';
 import {
+  cleanOutcome,
   completeCleanRequest,
   followClean,
   isFinalProgress,
@@ -192,5 +193,17 @@ describe('following a clean from the view', () => {
     native.refuse('refused');
     await vi.advanceTimersByTimeAsync(0);
     expect(view.onStartFailed).toHaveBeenCalledWith('refused');
+  });
+});
+
+describe('cleanOutcome', () => {
+  it.each([
+    [0, 3, 'done'],
+    [1, 3, 'partial'],
+    [3, 3, 'failed'],
+    [1, 1, 'failed'],
+    [0, 0, 'done'],
+  ] as const)('%i failed of %i is %s', (failed, items, expected) => {
+    expect(cleanOutcome(failed, items)).toBe(expected);
   });
 });

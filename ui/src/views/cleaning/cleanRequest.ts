@@ -121,6 +121,14 @@ export function phaseKey(phase: string): string | null {
 }
 
 /** Whether a failure reason says the system refused permission. */
+export type CleanOutcome = 'done' | 'partial' | 'failed';
+
+/** How a finished clean went: nothing failed, some failed, or every item failed. */
+export function cleanOutcome(failedCount: number, itemCount: number): CleanOutcome {
+  if (failedCount <= 0) return 'done';
+  return failedCount >= itemCount ? 'failed' : 'partial';
+}
+
 export function isPermissionFailure(reason: string | null | undefined): boolean {
   if (typeof reason !== 'string' || reason === '') return false;
   const lower = reason.toLowerCase();

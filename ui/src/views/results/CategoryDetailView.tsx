@@ -1,5 +1,13 @@
 // One category of the loaded scan as a full-page table.
-import { categoryCheckState, categoryFigures, isItemSelected, isSelectable, itemKey } from '@/app/selection';
+import {
+  categoryCheckState,
+  categoryFigures,
+  effectiveSelection,
+  isItemSelected,
+  isSelectable,
+  itemKey,
+  selectionFigures,
+} from '@/app/selection';
 import { safeHexColor } from '@/lib/safeValues';
 import type { Category, CleanItem, PageSelection } from '@/lib/types';
 import { formatBytes, formatCount, formatDaysAgo } from '@/i18n/format';
@@ -40,6 +48,8 @@ export function CategoryDetailView({
   const color = safeHexColor(category.color, '#7f8c88');
   const safety = safetyLook(category.safety);
   const figures = categoryFigures(category, selections);
+  // "Clean Selected" cleans the whole page selection, so the footer shows that.
+  const cleaned = selectionFigures(effectiveSelection(categories, selections));
   const staleCount = items.filter((i) => i.stale === true).length;
   const itemsWord = t('common.items', { count: '' }).trim();
 
@@ -125,9 +135,12 @@ export function CategoryDetailView({
 
       <div className="footer-bar flex flex-none items-center gap-4 px-7 py-3" data-testid="category-footer">
         <div className="num min-w-0 text-[12.5px] text-ink-2">
-          {t('common.selected')} <strong className="text-[15px] font-semibold text-ink">{formatBytes(figures.size)}</strong>
+          {t('common.selected')}{' '}
+          <strong className="text-[15px] font-semibold text-ink" data-testid="category-footer-size">
+            {formatBytes(cleaned.size)}
+          </strong>
           {' · '}
-          {t('common.items', { count: formatCount(figures.count) })}
+          <span data-testid="category-footer-count">{t('common.items', { count: formatCount(cleaned.count) })}</span>
         </div>
         <Button variant="primary" className="ml-auto" disabled={figures.count === 0} onClick={onClean} data-testid="category-clean">
           <Icon name="trash" size={14} />

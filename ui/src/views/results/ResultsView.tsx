@@ -185,7 +185,7 @@ export function ResultsView(props: ResultsViewProps) {
 
   return (
     <div className="relative h-full" data-testid="view-results">
-      <div className="scroll h-full">
+      <div className="scroll h-full scroll-pb-[104px]">
         <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-[92px]">
           <header className="flex flex-wrap items-center gap-3">
             <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">{t('results.done')}</h1>
@@ -259,6 +259,13 @@ export function ResultsView(props: ResultsViewProps) {
               />
             }
           />
+
+          {categories.length === 0 && (
+            <div className="card-soft flex items-center gap-3 px-5 py-5 text-[13px] text-ink-2" data-testid="results-nothing-found">
+              <Icon name="info" size={16} color="var(--state-info)" />
+              {t('results.nothingFound')}
+            </div>
+          )}
 
           <div className="flex flex-col gap-3">
             {categories.map((category) => (

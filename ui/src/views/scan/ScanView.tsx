@@ -19,6 +19,7 @@ import {
   pushRecentPath,
   shouldLogProgress,
 } from './scanProgress';
+import { runningScan, type RunningScan } from './runningScan';
 import { ScanRunningScreen } from './ScanRunningScreen';
 import { ScanSetupScreen } from './ScanSetupScreen';
 
@@ -142,16 +143,86 @@ export function ScanView({ onComplete }: { onComplete(result: ScanResult): void 
     });
   };
 
-  const start = async () => {
+  // Subscribes the scan events for `runId`; false when another run began meanwhile.
+  const subscribe = async (runId: number): Promise<boolean> => {
+    const subscriptions = await Promise.allSettled([
+      onScanProgress((e) => handleProgress(runId, e)),
+      onScanFinished((e) => handleFinished(runId, e)),
+      onScanCancelled((e) => handleCancelled(runId, e)),
+    ]);
+    const stops = subscriptions.flatMap((s) => (s.status === 'fulfilled' ? [s.value] : []));
+    if (runId !== run.current) {
+      stops.forEach((stop) => stop());
+      return false;
+    }
+    unsubscribes.current = stops;
+    const failed = subscriptions.find((s): s is PromiseRejectedResult => s.status === 'rejected');
+    if (failed) throw failed.reason;
+    return true;
+  };
+
+  const showRunning = (id: string | null, progress: number) => {
+    setStatus('scanning');
+    setTarget(progress);
+    setShown(progress);
+    setPhase(0);
+    setFilesScanned(0);
+    setBytesFound(0);
+    setRecentPaths([]);
+    setScanId(id);
+    setStartTime(Date.now());
+    setElapsed(0);
+  };
+
+  const failToFollow = (runId: number, err: unknown, message: string) => {
+    if (runId !== run.current) return;
+    const text = plainErrorText(err);
+    sendFrontendLog('error', 'scan.ui', message, { runId, error: text });
+    stopListening();
+    setStatus('failed');
+    setStartTime(null);
+    setError(text);
+  };
+
+  const beginRun = () => {
     stopListening();
     const runId = ++run.current;
     followed.current = null;
     lastLogged.current = 0;
-    sendFrontendLog('info', 'scan.ui', 'Full scan start requested', { runId });
-    setStatus('checking-permission');
     setError(null);
     setPermission(null);
     setCancelled(null);
+    return runId;
+  };
+
+  // A scan the native side already runs (the page was reloaded, or this view left and
+  // came back) is followed, never started a second time.
+  const adopt = async (known: RunningScan) => {
+    const runId = beginRun();
+    followed.current = known.scanId;
+    sendFrontendLog('info', 'scan.ui', 'Following a running scan', { runId, scanId: known.scanId });
+    showRunning(known.scanId, known.progress);
+    try {
+      if (!(await subscribe(runId))) return;
+      // It may have ended before this view listened: then there is nothing to follow.
+      if (runningScan()?.scanId !== known.scanId) {
+        stopListening();
+        run.current += 1;
+        followed.current = null;
+        setStatus('setup');
+        setStartTime(null);
+      }
+    } catch (err) {
+      failToFollow(runId, err, 'Full scan events could not be followed');
+    }
+  };
+
+  const start = async () => {
+    const known = runningScan();
+    if (known) return adopt(known);
+    const runId = beginRun();
+    sendFrontendLog('info', 'scan.ui', 'Full scan start requested', { runId });
+    setStatus('checking-permission');
 
     let state: PermissionState;
     try {
@@ -176,32 +247,9 @@ export function ScanView({ onComplete }: { onComplete(result: ScanResult): void 
       return;
     }
 
-    setStatus('scanning');
-    setTarget(0);
-    setShown(0);
-    setPhase(0);
-    setFilesScanned(0);
-    setBytesFound(0);
-    setRecentPaths([]);
-    setScanId(null);
-    setStartTime(Date.now());
-    setElapsed(0);
-
+    showRunning(null, 0);
     try {
-      const subscriptions = await Promise.allSettled([
-        onScanProgress((e) => handleProgress(runId, e)),
-        onScanFinished((e) => handleFinished(runId, e)),
-        onScanCancelled((e) => handleCancelled(runId, e)),
-      ]);
-      const stops = subscriptions.flatMap((s) => (s.status === 'fulfilled' ? [s.value] : []));
-      if (runId !== run.current) {
-        stops.forEach((stop) => stop());
-        return;
-      }
-      unsubscribes.current = stops;
-      const failed = subscriptions.find((s): s is PromiseRejectedResult => s.status === 'rejected');
-      if (failed) throw failed.reason;
-
+      if (!(await subscribe(runId))) return;
       const answer = await startScan();
       if (runId !== run.current) return;
       if (followed.current !== null && followed.current !== answer.scanId) return;
@@ -209,15 +257,15 @@ export function ScanView({ onComplete }: { onComplete(result: ScanResult): void 
       setScanId(answer.scanId);
       sendFrontendLog('info', 'scan.ui', 'Full scan backend job accepted', { runId, scanId: answer.scanId });
     } catch (err) {
-      if (runId !== run.current) return;
-      const text = plainErrorText(err);
-      sendFrontendLog('error', 'scan.ui', 'Full scan failed to start', { runId, error: text });
-      stopListening();
-      setStatus('failed');
-      setStartTime(null);
-      setError(text);
+      failToFollow(runId, err, 'Full scan failed to start');
     }
   };
+
+  useEffect(() => {
+    const known = runningScan();
+    if (known) void adopt(known);
+    // Once, when the view opens; later scans are started or adopted by the user's click.
+  }, []);
 
   const cancel = () => {
     const id = followed.current ?? scanId;
