@@ -192,6 +192,7 @@ describe('canned states of the main road', () => {
       const footer = await page.getByTestId('category-footer-count').textContent();
       await page.getByTestId('category-clean').click();
       await page.getByTestId('view-cleaning').waitFor();
+      await page.waitForFunction(() => window.__PELLACOR_CALLS__.some((c) => c.cmd === 'clean_items'));
       const sent = (await callsOf(page, 'clean_items'))[0].request.itemIds;
       assert.ok(footer.includes(String(sent.length)), `${footer} vs ${sent.length} items cleaned`);
     } finally {

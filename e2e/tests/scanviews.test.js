@@ -221,8 +221,9 @@ describe('selection', () => {
       const { page } = b;
       await page.locator('[data-category="system-cache"]').first().click();
       await page.getByTestId('view-category').waitFor();
-      // Folder (3 GB) and a file inside it (1 GB) are selected by the scan.
-      assert.ok((await text(page.getByTestId('category-footer'))).includes('3.0 GB · 1 items'));
+      // Folder (3 GB) and a file inside it (1 GB) are selected by the scan; the footer shows
+      // what Clean Selected cleans: the whole page selection (with the two app caches).
+      assert.ok((await text(page.getByTestId('category-footer'))).includes('5.8 GB · 3 items'));
       assert.equal(await page.getByTestId('category-clean').isEnabled(), true);
       await screenshot(page, 'category-en-US');
       await page.getByTestId('category-back').click();
@@ -365,7 +366,8 @@ describe('results view', () => {
       await page.getByTestId('results-export').click();
       const dialog = page.getByTestId('browser-dialog');
       await dialog.waitFor();
-      assert.equal(await dialog.locator('input').inputValue(), 'pellacor-tarnel-scan-5c4e1d2a.json');
+      // The bare default name is shown in the user's Downloads folder, never the server's own.
+      assert.equal(await dialog.locator('input').inputValue(), `${server.home}/Downloads/pellacor-tarnel-scan-5c4e1d2a.json`);
       await dialog.getByRole('button', { name: 'Cancel' }).click();
       await page.waitForTimeout(200);
       assert.deepEqual(await callsOf(page, 'export_scan_result'), []);

@@ -226,14 +226,14 @@ export function AppRoot() {
       };
       // The native side has dropped what it removed (and what lay inside it) from the
       // stored scan; the reloaded scan says which items are gone, failures included.
-      const fallback = () => event.failedCount === 0 && dropCleaned(pendingClean.itemIds);
+      // Without failures every cleaned item is gone, whatever the reload says.
+      const surelyGone = event.failedCount === 0 ? pendingClean.itemIds : [];
+      const fallback = () => dropCleaned(surelyGone);
       getScanResults(lastScan?.scanId)
         .then((result) => {
           if (!mounted.current) return;
           if (!result) return fallback();
-          const reloaded = visibleCategories(result.categories);
-          dropCleaned(goneItemIds(categories, reloaded));
-          setLastScan(summarizeScan(result, reloaded));
+          dropCleaned([...surelyGone, ...goneItemIds(categories, visibleCategories(result.categories))]);
         })
         .catch(() => mounted.current && fallback());
       getAppSnapshot()
