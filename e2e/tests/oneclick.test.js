@@ -276,7 +276,8 @@ for (const locale of ['en-US', 'zh-CN']) {
           await page.getByTestId('history-export').click();
           const dialog = page.getByTestId('browser-dialog');
           await dialog.waitFor();
-          assert.equal(await dialog.locator('input').inputValue(), `pellacor-tarnel-clean-report-${clean.id}.txt`);
+          // A bare default name is shown in the user's Downloads folder, never the server's own.
+          assert.equal(await dialog.locator('input').inputValue(), `${server.home}/Downloads/pellacor-tarnel-clean-report-${clean.id}.txt`);
           await dialog.getByRole('button', { name: locale === 'en-US' ? 'Cancel' : '取消' }).click();
           await dialog.waitFor({ state: 'detached' });
           assert.equal(await page.getByTestId('history-export-success').count(), 0);

@@ -225,7 +225,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await panel.getByTestId('logs-export').click();
         const dialog = page.getByTestId('browser-dialog');
         await dialog.waitFor();
-        assert.equal(await dialog.locator('input').inputValue(), `pellacor-tarnel-${date}.txt`);
+        assert.equal(await dialog.locator('input').inputValue(), `${server.home}/Downloads/pellacor-tarnel-${date}.txt`);
         const target = join(server.home, 'Downloads', `day-${locale}.txt`);
         await dialog.locator('input').fill(target);
         await page.getByTestId('browser-dialog-ok').click();
