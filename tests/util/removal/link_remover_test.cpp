@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/removal_checks.hpp"
 #include "support/temp_home.hpp"
 #include "support/unprivileged.hpp"
 
@@ -14,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = RemovalError::Kind;
-
-FileIdentity identity_of(const std::string& path) {
-  auto facts = lstat_facts(path);
-  EXPECT_TRUE(facts) << path;
-  return facts ? facts->id : FileIdentity{};
-}
 
 bool present(const std::string& path) {
   return fs::exists(fs::symlink_status(path));
@@ -41,7 +36,7 @@ TEST(RemoveCheckedLink, RemovesTheLinkAndNeverItsTarget) {
   home.mkdir("links");
   for (const auto& c : cases) {
     fs::create_symlink(c.target, c.link);
-    auto r = remove_checked_link(c.link, identity_of(c.link));
+    auto r = remove_checked_link(c.link, test::entry_identity(c.link));
     ASSERT_TRUE(r) << c.link << ": " << r.error().text;
     EXPECT_FALSE(present(c.link)) << c.link;
   }
@@ -54,34 +49,26 @@ TEST(RemoveCheckedLink, RemovesNothingOnceThePathNamesSomethingElse) {
   const std::string file = home.write("d/file.txt", "x");
   const std::string folder = home.mkdir("d/folder");
   fs::create_symlink(file, home.path("d/link"));
-  const FileIdentity old_link = identity_of(home.path("d/link"));
+  const FileIdentity old_link = test::entry_identity(home.path("d/link"));
   // The checked link was replaced by another link to the same place.
   fs::remove(home.path("d/link"));
   fs::create_symlink(home.path("d/folder"), home.path("d/spare"));
   fs::create_symlink(file, home.path("d/link"));
   fs::create_symlink(home.path("d"), home.path("via"));
 
-  const struct {
-    std::string why;
-    std::string path;
-    FileIdentity expected;
-    std::string text;
-  } cases[] = {
-      {"a file, not a link", file, identity_of(file), "the path now names another object"},
-      {"a folder, not a link", folder, identity_of(folder), "the path now names another object"},
+  const test::ChangedCase cases[] = {
+      {"a file, not a link", file, test::entry_identity(file), "the path now names another object"},
+      {"a folder, not a link", folder, test::entry_identity(folder),
+       "the path now names another object"},
       {"a replaced link", home.path("d/link"), old_link, "the path now names another object"},
-      {"a link on the way", home.path("via/link"), identity_of(home.path("d/link")),
+      {"a link on the way", home.path("via/link"), test::entry_identity(home.path("d/link")),
        "Not a directory (os error 20)"},
       {"gone", home.path("d/missing"), old_link, "No such file or directory (os error 2)"},
-      {"not canonical", home.path("d/../d/link"), identity_of(home.path("d/link")),
+      {"not canonical", home.path("d/../d/link"), test::entry_identity(home.path("d/link")),
        "not a canonical path"},
   };
-  for (const auto& c : cases) {
-    auto r = remove_checked_link(c.path, c.expected);
-    ASSERT_FALSE(r) << c.why;
-    EXPECT_EQ(r.error().kind, Kind::TargetChanged) << c.why;
-    EXPECT_EQ(r.error().text, c.text) << c.why;
-  }
+  for (const auto& c : cases)
+    test::expect_target_changed(remove_checked_link(c.path, c.expected), c);
   for (const char* p : {"d/file.txt", "d/folder", "d/link", "d/spare", "via"})
     EXPECT_TRUE(present(home.path(p))) << p;
 }
@@ -94,7 +81,7 @@ TEST(RemoveCheckedLink, AFolderThatMayNotBeWrittenKeepsTheLink) {
   fs::create_symlink("/nowhere", link);
   test::open_up_to_root(folder);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  const FileIdentity id = identity_of(link);
+  const FileIdentity id = test::entry_identity(link);
   auto answer = test::run_unprivileged([&] {
     auto r = remove_checked_link(link, id);
     if (r) return std::string("removed");

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/removal_checks.hpp"
 #include "support/temp_home.hpp"
 #include "support/unprivileged.hpp"
 
@@ -16,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = RemovalError::Kind;
 
-FileIdentity identity_of(const std::string& path) {
-  auto facts = lstat_facts(path);
-  EXPECT_TRUE(facts) << path;
-  return facts ? facts->id : FileIdentity{};
-}
-
 TEST(OpenCheckedEntry, ReachesTheCheckedObjectAndItsFolder) {
   test::TempHome home;
   const std::string file = home.write("a/b/file.txt", "x");
@@ -29,36 +24,31 @@ TEST(OpenCheckedEntry, ReachesTheCheckedObjectAndItsFolder) {
   const std::pair<std::string, std::string> cases[] = {
       {file, "file.txt"}, {folder, "sub"}, {home.path("a//b/sub/"), "sub"}};
   for (const auto& [path, name] : cases) {
-    auto handle = open_checked_entry(path, identity_of(path));
+    auto handle = open_checked_entry(path, test::entry_identity(path));
     ASSERT_TRUE(handle) << path << ": " << handle.error().text;
     EXPECT_EQ(handle->name, name) << path;
-    EXPECT_EQ(handle->dir_facts.id, identity_of(home.path("a/b")));
+    EXPECT_EQ(handle->dir_facts.id, test::entry_identity(home.path("a/b")));
     EXPECT_TRUE(handle->dir_facts.is_dir());
-    EXPECT_EQ(handle->entry.id, identity_of(path));
+    EXPECT_EQ(handle->entry.id, test::entry_identity(path));
     // The descriptor is the parent folder itself.
     struct stat st {};
     ASSERT_EQ(::fstatat(handle->dir.get(), handle->name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
-    EXPECT_EQ(st.st_ino, identity_of(path).ino);
+    EXPECT_EQ(st.st_ino, test::entry_identity(path).ino);
   }
 }
 
 TEST(OpenCheckedEntry, EveryChangeAfterTheCheckIsTargetChanged) {
   test::TempHome home;
   const std::string file = home.write("a/b/file.txt", "x");
-  const FileIdentity checked = identity_of(file);
+  const FileIdentity checked = test::entry_identity(file);
   home.mkdir("real/b");
   home.write("real/b/file.txt", "other");
   home.write("plain", "");
   fs::create_symlink(home.path("a/b/file.txt"), home.path("a/b/link"));
   fs::create_symlink(home.path("a"), home.path("via"));
-  const FileIdentity other = identity_of(home.path("plain"));
+  const FileIdentity other = test::entry_identity(home.path("plain"));
 
-  const struct {
-    std::string why;
-    std::string path;
-    FileIdentity expected;
-    std::string text;
-  } cases[] = {
+  const test::ChangedCase cases[] = {
       {"a relative path", "a/b/file.txt", checked, "not an absolute path"},
       {"an empty path", "", checked, "not an absolute path"},
       {"the root", "/", checked, "the root folder"},
@@ -71,16 +61,12 @@ TEST(OpenCheckedEntry, EveryChangeAfterTheCheckIsTargetChanged) {
       {"a missing folder", home.path("gone/file.txt"), checked,
        "No such file or directory (os error 2)"},
       {"a missing entry", home.path("a/b/gone"), checked, "No such file or directory (os error 2)"},
-      {"the entry is a link", home.path("a/b/link"), identity_of(home.path("a/b/link")),
+      {"the entry is a link", home.path("a/b/link"), test::entry_identity(home.path("a/b/link")),
        "the path is now a link"},
       {"another object", file, other, "the path now names another object"},
   };
-  for (const auto& c : cases) {
-    auto handle = open_checked_entry(c.path, c.expected);
-    ASSERT_FALSE(handle) << c.why;
-    EXPECT_EQ(handle.error().kind, Kind::TargetChanged) << c.why;
-    EXPECT_EQ(handle.error().text, c.text) << c.why;
-  }
+  for (const auto& c : cases)
+    test::expect_target_changed(open_checked_entry(c.path, c.expected), c);
 }
 
 // Run as a user who may search but not list the folders on the way, and as one who
@@ -98,8 +84,8 @@ TEST(OpenCheckedEntry, NeedsSearchPermissionOnlyAndReportsARefusalAsAFailure) {
     ASSERT_EQ(::chmod(home.path("a/closed").c_str(), 0000), 0);
     ASSERT_EQ(::chmod(home.path("b/searchable").c_str(), 0111), 0);
   }
-  const FileIdentity closed_id = identity_of(file);
-  const FileIdentity searchable_id = identity_of(other);
+  const FileIdentity closed_id = test::entry_identity(file);
+  const FileIdentity searchable_id = test::entry_identity(other);
   auto answer = test::run_unprivileged([&] {
     auto refused = open_checked_entry(file, closed_id);
     auto reached = open_checked_entry(other, searchable_id);
