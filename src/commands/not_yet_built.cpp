@@ -64,14 +64,5 @@ Result<Json> cmd_record_ai_feedback(AppContext&, ArgReader& args) {
 Result<Json> cmd_get_ai_feedback_summary(AppContext&, ArgReader& args) {
   return not_yet(args, {});
 }
-Result<Json> cmd_plan_system_optimization(AppContext&, ArgReader& args) {
-  return not_yet(args, {});
-}
-Result<Json> cmd_plan_deep_system_optimization(AppContext&, ArgReader& args) {
-  return not_yet(args, {});
-}
-Result<Json> cmd_execute_system_optimization(AppContext&, ArgReader& args) {
-  return not_yet(args, {"request"});
-}
 
 }  // namespace pt

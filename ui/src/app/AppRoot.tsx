@@ -13,6 +13,7 @@ import { CategoryDetailView } from '@/views/results/CategoryDetailView';
 import { CleaningView } from '@/views/cleaning/CleaningView';
 import { HistoryView } from '@/views/history/HistoryView';
 import { PresetsView } from '@/views/presets/PresetsView';
+import { OptimizationView } from '@/views/optimization/OptimizationView';
 import { ResultsView } from '@/views/results/ResultsView';
 import { useRunningScan, watchRunningScans } from '@/views/scan/runningScan';
 import { ScanView } from '@/views/scan/ScanView';
@@ -298,6 +299,7 @@ export function AppRoot() {
       );
     }
     if (view === 'presets') return <PresetsView />;
+    if (view === 'optimization') return <OptimizationView onNavigate={followRoute} />;
     if (view === 'history') return <HistoryView />;
     if (view === 'settings') return <SettingsView permissions={permissions} onPermissionsChange={setPermissions} />;
     const titleKey = viewTitleKey(view);
