@@ -95,9 +95,10 @@ for (const locale of ['en-US', 'zh-CN']) {
         await shot('start');
 
         const answered = page.waitForResponse((r) => r.url().includes('/api/invoke/plan_deep_system_optimization'), { timeout: 60000 });
+        answered.catch(() => undefined); // a failed step below reports itself
         await page.getByTestId('optimization-start').click();
         await page.locator('[data-testid=view-optimization][data-loading=true]').waitFor();
-        await page.getByText(text.loadingTitle).waitFor();
+        await page.getByText(text.loadingTitle, { exact: true }).waitFor();
         assert.equal(await page.getByTestId('optimization-score').textContent(), '--/100');
         const stepShown = await page.evaluate((steps) => steps.some((s) => document.body.innerText.includes(s)), text.steps);
         assert.ok(stepShown, 'a loading step is shown');
