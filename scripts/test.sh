@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the format check, the whole
-# suite, and a short fuzz pass over the readers of outside input (bench/fuzz.sh runs it
-# longer).
+# suite, the C++ tests under the sanitizers, and a short fuzz pass over the readers of
+# outside input (bench/fuzz.sh runs it longer).
 #   PELLACOR_JOBS=N   build and test jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,4 +10,5 @@ scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
 (cd build && ctest --output-on-failure -j"$jobs")
+scripts/sanitizer-tests.sh
 SEED=1 bench/fuzz.sh 3
