@@ -1,5 +1,7 @@
 #include "lib/startup.hpp"
 
+#include <malloc.h>
+
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
 #include "platform/linux/desktop_launcher.hpp"
@@ -9,8 +11,17 @@
 #include "platform/system_facilities.hpp"
 
 namespace pt {
+namespace {
+
+constexpr int kHeapArenas = 4;
+
+}  // namespace
 
 AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events) {
+  // Scans run on many threads, and glibc would give each its own heap: what a scan
+  // frees then stays with the process, scan after scan. A few heaps (set before any
+  // thread starts) keep a long-running program near what it holds, at no cost in speed.
+  ::mallopt(M_ARENA_MAX, kHeapArenas);
   AppContext ctx;
   ctx.state = std::make_shared<AppState>();
   set_cached_prefs(*ctx.state, default_prefs());

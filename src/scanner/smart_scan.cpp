@@ -1,5 +1,7 @@
 #include "scanner/smart_scan.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -30,9 +32,14 @@ bool needs_index(const std::optional<std::vector<std::string>>& categories) {
 }
 
 // Freeing a few hundred thousand paths takes a while; the result need not wait for it.
+// The walk's threads left their memory in many heaps: what is free goes back to the
+// system, so a long-running program does not keep every scan's peak.
 void free_in_background(std::optional<ScanIndex>& index) {
   if (!index) return;
-  std::thread([doomed = std::move(*index)] {}).detach();
+  std::thread([doomed = std::move(*index)]() mutable {
+    doomed = ScanIndex{};
+    ::malloc_trim(0);
+  }).detach();
   index.reset();
 }
 
