@@ -34,15 +34,6 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-Result<Json> cmd_list_installed_apps(AppContext&, ArgReader& args) {
-  return not_yet(args, {});
-}
-Result<Json> cmd_plan_uninstall_app(AppContext&, ArgReader& args) {
-  return not_yet(args, {"appPath"});
-}
-Result<Json> cmd_execute_uninstall_plan(AppContext&, ArgReader& args) {
-  return not_yet(args, {"request"});
-}
 Result<Json> cmd_analyze_scan_with_ai(AppContext&, ArgReader& args) {
   return not_yet(args, {"request"});
 }

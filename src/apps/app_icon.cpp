@@ -1,0 +1,187 @@
+#include "apps/app_icon.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "apps/apps_home.hpp"
+#include "util/byte_path.hpp"
+#include "util/files.hpp"
+#include "util/ids.hpp"
+#include "util/path_parts.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+namespace {
+
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+constexpr int kIconSide = 128;
+
+std::uint32_t be32(std::string_view bytes, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
+         (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) |
+         std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
+// Width from the IHDR chunk that follows the signature; 0 when it is not there.
+std::uint32_t png_width(std::string_view png) {
+  if (png.size() < 24 || png.substr(12, 4) != "IHDR") return 0;
+  return be32(png, 16);
+}
+
+std::optional<std::string> scaled_png(std::string_view png) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (!loader) return std::nullopt;
+  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(),
+                                    nullptr);
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  std::optional<std::string> out;
+  if (pixbuf) {
+    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    int sw = w >= h ? kIconSide : std::max(1, w * kIconSide / h);
+    int sh = h >= w ? kIconSide : std::max(1, h * kIconSide / w);
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, sw, sh, GDK_INTERP_BILINEAR);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (scaled && gdk_pixbuf_save_to_buffer(scaled, &buffer, &size, "png", nullptr, nullptr))
+      out = std::string(buffer, size);
+    g_free(buffer);
+    if (scaled) g_object_unref(scaled);
+  }
+  g_object_unref(loader);
+  return out;
+}
+
+bool private_own_folder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+std::string temp_base() {
+  if (const char* t = std::getenv("TMPDIR"); t && *t) return t;
+  std::error_code ec;
+  auto dir = std::filesystem::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : dir.string();
+}
+
+// Our own converter where the system's (sips, macOS only) cannot be started.
+bool convert_icns(const std::string& icon, const std::string& out) {
+  auto bytes = read_file(icon);
+  if (!bytes) return false;
+  auto png = png_from_icns(*bytes);
+  return png && write_file_atomic(out, *png).has_value();
+}
+
+}  // namespace
+
+std::string icon_cache_key(std::string_view text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t c = next_code_point(text, pos);
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == '-' || c == '.' || c == '_';
+    out += keep ? static_cast<char>(c) : '_';
+  }
+  return out;
+}
+
+std::optional<std::string> icon_cache_folder() {
+  std::error_code ec;
+  if (auto home = apps_home_dir()) {
+    std::string folder = path_join(*home, "Library/Caches/pellacor-tarnel/app-icons");
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return std::nullopt;
+    return folder;
+  }
+  std::string base = path_join(temp_base(), "pellacor-tarnel");
+  for (const auto& folder : {base, path_join(base, "app-icons")}) {
+    ::mkdir(folder.c_str(), 0700);
+    if (!private_own_folder(folder)) return std::nullopt;
+  }
+  return path_join(base, "app-icons");
+}
+
+std::optional<std::string> png_from_icns(std::string_view icns) {
+  if (icns.size() < 8 || icns.substr(0, 4) != "icns") return std::nullopt;
+  std::size_t end = std::min<std::size_t>(icns.size(), be32(icns, 4));
+  std::optional<std::string_view> best;
+  std::uint32_t best_width = 0;
+  for (std::size_t at = 8; at + 8 <= end;) {
+    std::uint32_t length = be32(icns, at + 4);
+    if (length < 8 || length > end - at) break;
+    std::string_view data = icns.substr(at + 8, length - 8);
+    if (data.starts_with(kPngSignature)) {
+      std::uint32_t w = png_width(data);
+      auto distance = [](std::uint32_t x) { return x > 128 ? x - 128 : 128 - x; };
+      // Nearest to 128; of two equally near, the larger scales down more cleanly.
+      if (w && (!best || distance(w) < distance(best_width) ||
+                (distance(w) == distance(best_width) && w > best_width))) {
+        best = data;
+        best_width = w;
+      }
+    }
+    at += length;
+  }
+  if (!best) return std::nullopt;
+  if (best_width == kIconSide) return std::string(*best);
+  return scaled_png(*best);
+}
+
+std::optional<std::string> app_icon_data_url(const UninstallEnv& env, const AppBundleInfo& app) {
+  if (!app.iconPath) return std::nullopt;
+  const std::string& icon = *app.iconPath;
+  struct stat st {};
+  if (icon.find('\0') != std::string::npos || ::stat(icon.c_str(), &st) != 0) return std::nullopt;
+  std::string png_file;
+  auto ext = path_extension(icon);
+  if (ext && ascii_lower(*ext) == "png") {
+    png_file = icon;
+  } else {
+    auto folder = icon_cache_folder();
+    if (!folder) return std::nullopt;
+    std::string source = !app.bundleId.empty()      ? app.bundleId
+                         : !app.displayName.empty() ? app.displayName
+                                                    : lossy_utf8(app.path);
+    std::string key = icon_cache_key(source);
+    if (key.empty()) key = "app";
+    png_file = path_join(*folder, key + "-128.png");
+    if (::stat(png_file.c_str(), &st) != 0) {
+      // Converted into a file of its own and renamed only when complete, so a failed
+      // or overlapping conversion never leaves a partial icon to be served forever.
+      std::string temp = path_join(*folder, "." + key + "-" + uuid_v4() + ".png");
+      bool done = false;
+      Result<ProcessOutput> run = fail(kNotAvailableHere);
+      if (env.system_programs)
+        run = env.system_programs->run("sips",
+                                       {"-Z", "128", "-s", "format", "png", icon, "--out", temp},
+                                       std::chrono::minutes(5));
+      if (run)
+        done = run->exit_code == 0;
+      else
+        done = convert_icns(icon, temp);
+      struct stat out {};
+      done = done && ::stat(temp.c_str(), &out) == 0 && out.st_size > 0 &&
+             std::rename(temp.c_str(), png_file.c_str()) == 0;
+      if (!done) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+      }
+    }
+  }
+  auto bytes = read_file(png_file);
+  if (!bytes) return std::nullopt;
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size());
+  std::string url = "data:image/png;base64," + std::string(encoded ? encoded : "");
+  g_free(encoded);
+  return url;
+}
+
+}  // namespace pt

@@ -1,0 +1,28 @@
+#pragma once
+// Application icons for the page: a PNG embedded as it is, anything else converted
+// once to a 128-pixel PNG kept in the icon cache.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "apps/app_bundle_info.hpp"
+#include "apps/uninstall_env.hpp"
+
+namespace pt {
+
+// ASCII letters, digits, "-", "." and "_" kept; every other character one "_".
+std::string icon_cache_key(std::string_view text);
+
+// <home>/Library/Caches/pellacor-tarnel/app-icons, created when missing. Without a
+// home folder the temporary folder is used, and then only a folder of this user's
+// own, private and not a link (another user could plant files in a shared one).
+std::optional<std::string> icon_cache_folder();
+
+// The PNG entry of an .icns file whose width is nearest to 128, scaled so its longer
+// side is 128; none without a PNG entry.
+std::optional<std::string> png_from_icns(std::string_view icns);
+
+// "data:image/png;base64,..." or none.
+std::optional<std::string> app_icon_data_url(const UninstallEnv& env, const AppBundleInfo& app);
+
+}  // namespace pt

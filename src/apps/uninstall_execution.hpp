@@ -1,0 +1,58 @@
+#pragma once
+// Carrying out an uninstall: the plan rebuilt from disk, the selection checked against
+// it, every selected path checked again and moved to the Trash (never deleted).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apps/uninstall_candidate.hpp"
+#include "apps/uninstall_env.hpp"
+#include "commands/storage/clean_history_records.hpp"
+#include "util/json.hpp"
+#include "util/removal/checked_target.hpp"
+#include "util/result.hpp"
+
+namespace pt {
+
+struct Prefs;
+
+struct ExecuteUninstallPlanRequest {
+  std::string app_path;
+  std::vector<std::string> selected_item_ids;
+};
+
+struct UninstallFailure {
+  UninstallItem item;
+  std::string error;
+};
+
+struct UninstallResult {
+  std::vector<UninstallItem> removed_items;
+  std::vector<UninstallFailure> failed_items;
+  std::uint64_t freed_bytes = 0;
+};
+
+struct UninstallOutcome {
+  UninstallResult result;
+  CleanHistoryEntry history;  // kind "uninstall", to be appended by the caller
+};
+
+inline constexpr const char* kUninstallUnknownItems = "卸载计划包含未知项目: ";
+inline constexpr const char* kUninstallExcludedAtRun = "路径已被排除规则或白名单保护";
+inline constexpr const char* kUninstallPathInaccessible = "路径不可访问: ";
+inline constexpr const char* kUninstallLinkRefused = "拒绝删除符号链接项目";
+inline constexpr const char* kUninstallSystemRefused = "拒绝删除受保护系统路径";
+inline constexpr const char* kUninstallOutOfRange = "路径不在允许卸载清理范围内";
+inline constexpr const char* kUninstallTrashFailed = "移入废纸篓失败: ";
+
+// Object form only: "appPath" (text) and "selectedItemIds" (list of texts).
+Result<ExecuteUninstallPlanRequest> read_execute_uninstall_request(const Json& value);
+
+// An error (a path check of the plan, or unknown ids) means nothing was moved.
+Result<UninstallOutcome> run_uninstall_job(const UninstallEnv& env,
+                                           const ExecuteUninstallPlanRequest& request,
+                                           const Prefs& prefs, const RemovalHooks& hooks = {});
+
+Json uninstall_result_to_json(const UninstallResult& result);
+
+}  // namespace pt

@@ -1,0 +1,76 @@
+#include "apps/uninstall_size.hpp"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "util/app_paths.hpp"
+#include "util/path_parts.hpp"
+#include "util/text.hpp"
+
+namespace pt {
+namespace {
+
+// The programs have no time limit of their own; this only keeps a hung one from
+// holding the job forever.
+constexpr std::chrono::minutes kProgramTimeout{30};
+
+std::uint64_t round_up_1024(std::uint64_t n) {
+  std::uint64_t rest = n % 1024;
+  if (rest == 0) return n;
+  return n > std::numeric_limits<std::uint64_t>::max() - (1024 - rest)
+             ? std::numeric_limits<std::uint64_t>::max()
+             : n + (1024 - rest);
+}
+
+std::optional<std::uint64_t> bundle_logical_size(const UninstallEnv& env, const std::string& path) {
+  if (!env.system_programs) return std::nullopt;
+  auto out = env.system_programs->run("mdls", {"-name", "kMDItemLogicalSize", "-raw", path},
+                                      kProgramTimeout);
+  if (!out || out->exit_code != 0) return std::nullopt;
+  auto value = parse_plain_u64(trim_white_space(lossy_utf8(out->out)));
+  if (!value || *value == 0) return std::nullopt;
+  return *value / 1024 * 1024;
+}
+
+std::optional<std::uint64_t> du_size(const UninstallEnv& env, const std::string& path) {
+  if (!env.runner) return std::nullopt;
+  auto out = env.runner->run(env.du_program, {"-skP", path}, kProgramTimeout);
+  if (!out || out->exit_code != 0) return std::nullopt;
+  auto words = text_words(out->out);
+  if (words.empty()) return std::nullopt;
+  auto count = parse_plain_u64(words.front());
+  if (!count) return std::nullopt;
+  constexpr std::uint64_t kLargest = (std::uint64_t{1} << 54) - 1;
+  return *count > kLargest ? std::numeric_limits<std::uint64_t>::max() : *count * 1024;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_plain_u64(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::uint64_t measure_uninstall_size(const UninstallEnv& env, const std::string& path) {
+  struct stat st {};
+  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0) return 0;
+  if (auto ext = path_extension(path); ext && ascii_lower(*ext) == "app")
+    if (auto size = bundle_logical_size(env, path)) return *size;
+  struct stat own {};
+  bool own_ok = ::lstat(path.c_str(), &own) == 0;
+  if (S_ISREG(st.st_mode) || (own_ok && S_ISLNK(own.st_mode)))
+    return own_ok ? round_up_1024(static_cast<std::uint64_t>(own.st_size)) : 0;
+  if (auto size = du_size(env, path)) return *size;
+  return path_size(path, std::numeric_limits<std::uint64_t>::max());
+}
+
+}  // namespace pt

@@ -1,0 +1,23 @@
+// execute_uninstall_plan: the selected candidates of a freshly rebuilt plan moved to
+// the Trash, and one history entry of kind "uninstall".
+#include "apps/uninstall_execution.hpp"
+#include "commands/command_handlers.hpp"
+#include "commands/storage/clean_history_store.hpp"
+#include "lib/prefs_store.hpp"
+
+namespace pt {
+
+Result<Json> cmd_execute_uninstall_plan(AppContext& ctx, ArgReader& args) {
+  auto request =
+      args.required<ExecuteUninstallPlanRequest>("request", read_execute_uninstall_request);
+  if (!request) return fail(request.error());
+  auto prefs = load_prefs_for_removal("uninstall");
+  if (!prefs) return fail(prefs.error());
+  auto outcome = run_uninstall_job(uninstall_environment(ctx), *request, *prefs);
+  if (!outcome) return fail(outcome.error());
+  // A failure is logged by the append; the items were already moved.
+  (void)append_clean_history(ctx, outcome->history);
+  return uninstall_result_to_json(outcome->result);
+}
+
+}  // namespace pt

@@ -1,0 +1,193 @@
+#include "apps/installed_app_list.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "apps/app_icon.hpp"
+#include "apps/uninstall_fixture.hpp"
+#include "lib/prefs.hpp"
+#include "support/bundle_fixture.hpp"
+#include "util/files.hpp"
+
+namespace pt {
+namespace {
+
+using test::make_bundle;
+
+// A real PNG of the given size, written by gdk-pixbuf.
+std::string png_of(int width, int height) {
+  GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+  gdk_pixbuf_fill(p, 0x336699ff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(p, &buffer, &size, "png", nullptr, nullptr);
+  std::string out(buffer, size);
+  g_free(buffer);
+  g_object_unref(p);
+  return out;
+}
+
+std::string be32(std::uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string icns(const std::vector<std::pair<std::string, std::string>>& elements) {
+  std::string body;
+  for (const auto& [type, data] : elements) body += type + be32(data.size() + 8) + data;
+  return "icns" + be32(body.size() + 8) + body;
+}
+
+std::pair<int, int> png_size(const std::string& png) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr);
+  gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(loader);
+  std::pair<int, int> out{p ? gdk_pixbuf_get_width(p) : 0, p ? gdk_pixbuf_get_height(p) : 0};
+  g_object_unref(loader);
+  return out;
+}
+
+std::string decode_url(const std::string& url) {
+  const std::string prefix = "data:image/png;base64,";
+  EXPECT_TRUE(url.starts_with(prefix));
+  gsize len = 0;
+  guchar* raw = g_base64_decode(url.substr(prefix.size()).c_str(), &len);
+  std::string out(reinterpret_cast<char*>(raw), len);
+  g_free(raw);
+  return out;
+}
+
+TEST(InstalledAppList, RowsInOrderWithSizesAndData) {
+  test::UninstallFixture f;
+  f.app(f.system_apps(), "Atlas.app", "org.atlas.one", "Atlas");
+  f.app(f.user_apps(), "atlas.app", "org.atlas.two", "atlas");
+  f.app(f.system_apps(), "alpha.app", "", "alpha");
+  f.app(f.system_apps(), "Beta.app", "com.beta.app", "Beta");
+  f.app(f.system_apps(), "Zed.app", "", "Zed");
+  f.app(f.system_apps(), "Apfel.app", "", "Äpfel");
+  f.app(f.system_apps(), "Foo.app", "com.foo.app", "Foo");
+  f.home.write("Library/Caches/com.beta.app/a", std::string(100, 'a'));
+  f.home.write("Library/Application Support/Beta/b", std::string(20, 'b'));
+  f.home.write("Library/Caches/com.foo.app/a", "x");
+  Prefs prefs = default_prefs();
+  prefs.excludedApps = {"foo.app"};
+
+  auto rows = list_installed_apps(f.env, prefs);
+  std::vector<std::string> names;
+  for (const auto& r : rows) names.push_back(r.display_name + "|" + r.source);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"alpha|系统应用目录", "Atlas|系统应用目录",
+                                      "atlas|用户应用目录", "Beta|系统应用目录", "Foo|系统应用目录",
+                                      "Zed|系统应用目录", "Äpfel|系统应用目录"}));
+  const auto& beta = rows[3];
+  EXPECT_EQ(beta.path, f.system_apps() + "/Beta.app");
+  EXPECT_EQ(beta.version, "1.0");
+  EXPECT_GE(beta.bundle_size_bytes, 1000u);
+  ASSERT_EQ(beta.data_paths.size(), 2u);
+  EXPECT_EQ(beta.data_paths[0],
+            (UninstallItem{f.home.path("Library/Application Support/Beta"), "关联数据", "data", 20,
+                           Safety::careful, std::nullopt, std::nullopt}));
+  EXPECT_EQ(beta.data_paths[1].size_bytes, 100u);
+  EXPECT_EQ(beta.data_bytes, 120u);
+  EXPECT_EQ(beta.size_bytes, beta.bundle_size_bytes + 120u);
+  const auto& foo = rows[4];
+  EXPECT_TRUE(foo.data_paths.empty());
+  EXPECT_EQ(foo.size_bytes, foo.bundle_size_bytes);
+
+  auto json = installed_app_to_json(beta);
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : json.items()) keys.push_back(k);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"path", "displayName", "bundleId", "version", "iconDataUrl",
+                                      "bundleSizeBytes", "dataBytes", "dataPathCount", "dataPaths",
+                                      "sizeBytes", "source", "isSystem"}));
+  EXPECT_EQ(json["dataPathCount"], 2);
+  EXPECT_EQ(json["isSystem"], false);
+  EXPECT_TRUE(json["iconDataUrl"].is_null());
+}
+
+TEST(InstalledAppList, EqualPathTextsAreListedOnce) {
+  test::UninstallFixture f;
+  f.app(f.system_apps(), "One.app", "org.one");
+  // With the home folder at the system root both scans read the same folder.
+  ::setenv("HOME", f.sys.c_str(), 1);  // TempHome restores it
+  auto rows = list_installed_apps(f.env, default_prefs());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].source, kSystemAppsSource);
+}
+
+TEST(AppIcons, CacheKeys) {
+  EXPECT_EQ(icon_cache_key("com.foo.bar"), "com.foo.bar");
+  EXPECT_EQ(icon_cache_key("Café Pro"), "Caf__Pro");
+  EXPECT_EQ(icon_cache_key("a/b"), "a_b");
+}
+
+TEST(AppIcons, PngEmbeddedIcnsConvertedOnceOrNull) {
+  test::UninstallFixture f;
+  std::string png48 = png_of(48, 48);
+  auto png_app =
+      make_bundle(f.system_apps(), "Png.app",
+                  "<dict><key>CFBundleIconFile</key><string>AppIcon.PNG</string></dict>");
+  test::write_file(png_app + "/Contents/Resources/AppIcon.PNG", png48);
+  auto icns_app =
+      make_bundle(f.system_apps(), "Icns.app",
+                  "<dict><key>CFBundleIdentifier</key><string>com.foo.bar</string></dict>");
+  test::write_file(icns_app + "/Contents/Resources/AppIcon.icns",
+                   icns({{"ic08", png_of(256, 256)},
+                         {"ic07", png_of(100, 100)},
+                         {"is32", std::string(20, '\0')}}));
+  auto legacy = make_bundle(f.system_apps(), "Old Café.app", std::nullopt);
+  test::write_file(legacy + "/Contents/Resources/old.icns", icns({{"is32", std::string(30, 1)}}));
+
+  auto rows = list_installed_apps(f.env, default_prefs());
+  ASSERT_EQ(rows.size(), 3u);
+  // Icns, Old Café, Png.
+  ASSERT_TRUE(rows[2].icon_data_url);
+  EXPECT_EQ(decode_url(*rows[2].icon_data_url), png48);
+  ASSERT_TRUE(rows[0].icon_data_url);
+  EXPECT_EQ(png_size(decode_url(*rows[0].icon_data_url)), (std::pair<int, int>{128, 128}));
+  std::string cached = f.home.path("Library/Caches/pellacor-tarnel/app-icons/com.foo.bar-128.png");
+  EXPECT_TRUE(std::filesystem::exists(cached));
+  EXPECT_FALSE(rows[1].icon_data_url);
+  // sips was asked (and cannot run here); nothing partial is left behind.
+  EXPECT_EQ(f.macos->lines_of("sips").size(), 2u);
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(
+           f.home.path("Library/Caches/pellacor-tarnel/app-icons"))) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+
+  // The cached file is used as it is, even after the icon changed.
+  test::write_file(cached, png48);
+  auto again = list_installed_apps(f.env, default_prefs());
+  EXPECT_EQ(decode_url(*again[0].icon_data_url), png48);
+  EXPECT_EQ(f.macos->lines_of("sips").size(), 3u);
+}
+
+TEST(AppIcons, SipsIsUsedWhereItRuns) {
+  test::UninstallFixture f;
+  auto app = make_bundle(f.system_apps(), "Icns.app",
+                         "<dict><key>CFBundleIdentifier</key><string>com.foo.bar</string></dict>");
+  test::write_file(app + "/Contents/Resources/AppIcon.icns", "not an icns");
+  f.macos->on_program("sips", test::exits(1));
+  auto rows = list_installed_apps(f.env, default_prefs());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].icon_data_url);
+  auto runs = f.macos->runs;
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].args.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(runs[0].args.begin(), runs[0].args.begin() + 6),
+            (std::vector<std::string>{"-Z", "128", "-s", "format", "png",
+                                      app + "/Contents/Resources/AppIcon.icns"}));
+  EXPECT_EQ(runs[0].args[6], "--out");
+  EXPECT_FALSE(std::filesystem::exists(
+      f.home.path("Library/Caches/pellacor-tarnel/app-icons/com.foo.bar-128.png")));
+}
+
+}  // namespace
+}  // namespace pt
