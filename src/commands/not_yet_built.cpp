@@ -37,18 +37,6 @@ Result<Json> not_yet(ArgReader& args, std::initializer_list<const char*> keys) {
 Result<Json> cmd_analyze_scan_with_ai(AppContext&, ArgReader& args) {
   return not_yet(args, {"request"});
 }
-Result<Json> cmd_analyze_clean_item_with_ai(AppContext&, ArgReader& args) {
-  return not_yet(args, {"request"});
-}
-Result<Json> cmd_get_ai_item_analysis_result(AppContext&, ArgReader& args) {
-  return not_yet(args, {"scanId", "itemId"});
-}
-Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext&, ArgReader& args) {
-  return not_yet(args, {"request"});
-}
-Result<Json> cmd_get_deep_clean_item_analysis_result(AppContext&, ArgReader& args) {
-  return not_yet(args, {"planId", "itemId"});
-}
 Result<Json> cmd_record_ai_feedback(AppContext&, ArgReader& args) {
   return not_yet(args, {"request"});
 }
