@@ -130,7 +130,9 @@ describe('AI item verdicts with a provider', () => {
       assert.equal(sent.itemId, open.id);
 
       // A provider's "safe-to-clean" never stands for an item the rules guard.
-      for (const guarded of items.filter((i) => i.protected || i.risk === 'risky' || i.requiresConfirmation)) {
+      const guardedItems = items.filter((i) => i.protected || i.risk === 'risky' || i.requiresConfirmation);
+      assert.ok(guardedItems.length > 0, 'the plan holds a guarded item');
+      for (const guarded of guardedItems) {
         const answer = await server.invoke('analyze_deep_clean_item_with_ai', { request: { planId: plan.id, itemId: guarded.id } });
         assert.ok(answer.ok, JSON.stringify(answer));
         assert.notEqual(answer.value.recommendation, 'safe-to-clean');

@@ -197,7 +197,7 @@ TEST(RedactEvidenceLine, ReplacesLocalPathsWholeWordByWord) {
   } cases[] = {
       {"found under folder /Users/a/Caches", "found under folder [local-path]"},
       {"see ~/Library/x", "see [local-path]"},
-      {"a/Library/b Library/b ~", "[local-path] Library/b ~"},
+      {"Library/b a/Library/b ~", "Library/b [local-path] ~"},
       {"file /Users/a/My Files/x.pdf here", "file [local-path] [local-path] here"},
       {"/Users/a/My Docs/sub dir/x.pdf", "[local-path] [local-path] [local-path]"},
       {"  \t\u3000 ", ""},
