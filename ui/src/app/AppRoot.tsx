@@ -8,6 +8,7 @@ import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
 import { OverviewView } from '@/views/OverviewView';
 import { PlaceholderView } from '@/views/PlaceholderView';
+import { AppsView } from '@/views/apps/AppsView';
 import { ScanRequiredView } from '@/views/ScanRequiredView';
 import { CategoryDetailView } from '@/views/results/CategoryDetailView';
 import { CleaningView } from '@/views/cleaning/CleaningView';
@@ -299,6 +300,7 @@ export function AppRoot() {
       );
     }
     if (view === 'presets') return <PresetsView />;
+    if (view === 'apps') return <AppsView />;
     if (view === 'optimization') return <OptimizationView onNavigate={followRoute} />;
     if (view === 'history') return <HistoryView />;
     if (view === 'settings') return <SettingsView permissions={permissions} onPermissionsChange={setPermissions} />;

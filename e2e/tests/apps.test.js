@@ -1,0 +1,107 @@
+// The apps view against the real native side, in both languages: the list with icons
+// and sizes, search, the sort saved to the preferences, the uninstall dialog,
+// execution to the Trash and the row leaving the list.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+
+// A 2x2 PNG.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR42mNkYPhfz0AEYBxVSF+FAP5FDvcfRYWgAAAAAElFTkSuQmCC', 'base64');
+
+function writeApp(systemRoot, name, bundleId, icon) {
+  const app = join(systemRoot, 'Applications', `${name}.app`);
+  mkdirSync(join(app, 'Contents', 'Resources'), { recursive: true });
+  mkdirSync(join(app, 'Contents', 'MacOS'), { recursive: true });
+  writeFileSync(join(app, 'Contents', 'MacOS', 'bin'), Buffer.alloc(50 * 1024, 1));
+  const iconKey = icon ? `<key>CFBundleIconFile</key><string>AppIcon.png</string>` : '';
+  writeFileSync(
+    join(app, 'Contents', 'Info.plist'),
+    `<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>${bundleId}</string><key>CFBundleName</key><string>${name}</string><key>CFBundleShortVersionString</key><string>2.0</string>${iconKey}</dict></plist>`,
+  );
+  if (icon) writeFileSync(join(app, 'Contents', 'Resources', 'AppIcon.png'), PNG);
+  return app;
+}
+
+function makeAppsHome() {
+  const fixture = makeFixtureHome();
+  const systemRoot = join(fixture.root, 'sys');
+  mkdirSync(join(systemRoot, 'Applications'), { recursive: true });
+  const alpha = writeApp(systemRoot, 'Alpha', 'com.pt.alpha', true);
+  const beta = writeApp(systemRoot, 'Beta', 'com.pt.beta', false);
+  writeFixtureFile(fixture.home, 'Library/Caches/com.pt.beta/cache.bin', 300 * 1024);
+  writeFixtureFile(fixture.home, 'Library/Application Support/Beta/state.db', 100 * 1024);
+  return { ...fixture, systemRoot, alpha, beta };
+}
+
+const listed = (page) => page.locator('[data-testid=view-apps][data-screen=list][data-loading=false]').waitFor({ timeout: 60000 });
+const rows = (page) => page.locator('[data-app]').evaluateAll((els) => els.map((e) => e.dataset.app));
+
+for (const locale of ['en-US', 'zh-CN']) {
+  describe(`apps view in ${locale}`, () => {
+    let fixture;
+    let server;
+    before(async () => {
+      fixture = makeAppsHome();
+      server = await startServer(fixture);
+    });
+    after(async () => {
+      await server?.stop();
+    });
+
+    it('lists, searches, sorts (saved), uninstalls and drops the row', async () => {
+      const b = await openBrowser({ locale });
+      const shot = (name) => screenshot(b.page, `apps-${name}-${locale}`);
+      try {
+        const { page } = b;
+        await page.goto(server.url);
+        await page.getByTestId('view-overview').waitFor();
+        await page.locator('[data-nav="apps"]').click();
+        await page.locator('[data-testid=view-apps][data-screen=start]').waitFor();
+        await shot('start');
+        await page.getByTestId('apps-start').click();
+        await listed(page);
+        // Size order: Beta carries its data.
+        assert.deepEqual(await rows(page), [fixture.beta, fixture.alpha]);
+        assert.equal(await page.locator(`[data-app="${fixture.alpha}"] img`).count(), 1);
+        await shot('list');
+
+        await page.getByTestId('apps-search').fill('COM.PT.ALPHA');
+        assert.deepEqual(await rows(page), [fixture.alpha]);
+        await page.getByTestId('apps-search').fill('');
+
+        await page.locator('[data-sort=name]').click();
+        assert.deepEqual(await rows(page), [fixture.alpha, fixture.beta]);
+        const prefsFile = join(fixture.home, 'Library/Application Support/com.varlo.pellacor/prefs.json');
+        for (let i = 0; i < 50 && !(existsSync(prefsFile) && readFileSync(prefsFile, 'utf8').includes('"name"')); i++) await page.waitForTimeout(100);
+        assert.equal(JSON.parse(readFileSync(prefsFile, 'utf8')).appSortKey, 'name');
+        await page.reload();
+        await page.getByTestId('view-overview').waitFor();
+        await page.locator('[data-nav="apps"]').click();
+        await page.getByTestId('apps-start').click();
+        await listed(page);
+        await page.locator('[data-sort=name][data-current=true]').waitFor();
+
+        await page.locator(`[data-app="${fixture.beta}"]`).click();
+        await page.getByTestId('apps-uninstall').click();
+        await page.locator('[data-testid=uninstall-dialog][data-planning=false]').waitFor({ timeout: 60000 });
+        const ticked = await page.locator('[data-candidate][data-ticked=true]').count();
+        assert.ok(ticked >= 2, `ticked ${ticked}`);
+        await shot('dialog');
+        await page.getByTestId('uninstall-execute').click();
+        await page.locator('[data-testid=uninstall-dialog][data-result=true][data-executing=false]').waitFor({ timeout: 60000 });
+        assert.equal(await page.locator('[data-testid=uninstall-items] [data-removed]').count(), ticked);
+        await shot('result');
+        assert.equal(existsSync(fixture.beta), false);
+        assert.ok(existsSync(join(fixture.home, '.local/share/Trash/files/Beta.app')));
+        await page.getByTestId('uninstall-close').click();
+        assert.deepEqual(await rows(page), [fixture.alpha]);
+        const history = JSON.parse(readFileSync(join(dirname(prefsFile), 'clean-history.json'), 'utf8'));
+        assert.equal(history[0].kind, 'uninstall');
+      } finally {
+        await b.close();
+      }
+    });
+  });
+}
