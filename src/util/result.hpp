@@ -3,6 +3,7 @@
 // a dropped failure is a warning, so every caller handles or logs it.
 #include <expected>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace pt {
@@ -21,6 +22,13 @@ class [[nodiscard]] Result : public std::expected<T, std::string> {
   template <class U>
   friend constexpr bool operator==(const Result& a, const Result<U>& b) {
     return static_cast<const Base&>(a) == static_cast<const std::expected<U, std::string>&>(b);
+  }
+  // A value: equal when the result holds an equal value.
+  template <class U>
+  requires(!std::is_void_v<T> && !std::is_base_of_v<std::expected<T, std::string>, U> &&
+           !std::is_same_v<U, std::unexpected<std::string>>) friend constexpr bool
+  operator==(const Result& a, const U& value) {
+    return a.has_value() && *a == value;
   }
 };
 
