@@ -8,6 +8,7 @@
 #include "clean_plan/build_deep_clean_plan.hpp"
 #include "commands/clean/check_plan_item.hpp"
 #include "commands/clean/clean_progress.hpp"
+#include "commands/clean/clean_rule_refs.hpp"
 #include "commands/clean/empty_trash_folder.hpp"
 #include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
@@ -52,23 +53,6 @@ Status empty_trash_item(const AppContext& ctx, const DeepCleanItem& item,
   auto emptied = empty_trash_folder(target, item.trash_entries, *ctx.trash);
   if (!emptied) return fail("清空废纸篓失败: " + emptied.error());
   return {};
-}
-
-std::vector<CleanHistoryRuleRef> plan_rule_refs(const std::vector<DeepCleanItem>& items) {
-  std::vector<CleanHistoryRuleRef> refs;
-  for (const auto& item : items) {
-    if (!item.rule_id || !item.rule_version) continue;
-    bool counted = false;
-    for (auto& ref : refs) {
-      if (ref.rule_id == *item.rule_id && ref.rule_version == *item.rule_version) {
-        ++ref.item_count;
-        counted = true;
-        break;
-      }
-    }
-    if (!counted) refs.push_back(CleanHistoryRuleRef{*item.rule_id, *item.rule_version, 1});
-  }
-  return refs;
 }
 
 }  // namespace
@@ -184,7 +168,7 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   entry.failed_count = result.failed_count;
   entry.items = std::move(history_items);
   entry.failures = result.failed_items;
-  entry.rules = plan_rule_refs(work);
+  entry.rules = clean_rule_refs(work);
   // A failure is logged by the append; the job's outcome is already told.
   (void)append_clean_history(ctx, entry);
   return result;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "clean_plan/deep_clean_plan.hpp"
 #include "commands/clean/check_clean_item.hpp"
 #include "commands/clean/clean_progress.hpp"
 #include "commands/clean/clean_rule_refs.hpp"
@@ -21,14 +22,28 @@ TEST(CleanRuleRefs, CountsPairsThenOrdersByCountAndId) {
     it.rule_version = std::move(version);
     return it;
   };
-  auto refs =
-      clean_rule_refs({item("b", "1.0.0"), item("b", "1.0.0"), item("a", "1.0.0"), item("c", " "),
-                       item(std::nullopt, "1.0.0"), item("d", std::nullopt)});
+  auto refs = clean_rule_refs(
+      std::vector<CleanItem>{item("b", "1.0.0"), item("b", "1.0.0"), item("a", "1.0.0"),
+                             item("c", " "), item(std::nullopt, "1.0.0"), item("d", std::nullopt)});
   EXPECT_EQ(refs, (std::vector<CleanHistoryRuleRef>{{"b", "1.0.0", 2}, {"a", "1.0.0", 1}}));
-  EXPECT_EQ(clean_rule_refs({item("b", "1.0.0"), item("a", "1.0.0")}),
+  EXPECT_EQ(clean_rule_refs(std::vector<CleanItem>{item("b", "1.0.0"), item("a", "1.0.0")}),
             (std::vector<CleanHistoryRuleRef>{{"a", "1.0.0", 1}, {"b", "1.0.0", 1}}));
   // Stored texts are kept as they are: a padded version is its own pair.
-  EXPECT_EQ(clean_rule_refs({item("a", "1.0.0 "), item("a", "1.0.0")}).size(), 2u);
+  EXPECT_EQ(clean_rule_refs(std::vector<CleanItem>{item("a", "1.0.0 "), item("a", "1.0.0")}).size(),
+            2u);
+}
+
+// The one-click execution tallies the same way: blank texts skipped, sorted.
+TEST(CleanRuleRefs, OneClickItemsTallyTheSameWay) {
+  auto item = [](std::string id, std::string version) {
+    DeepCleanItem it;
+    it.rule_id = std::move(id);
+    it.rule_version = std::move(version);
+    return it;
+  };
+  EXPECT_EQ(clean_rule_refs(std::vector<DeepCleanItem>{
+                item("z", "1"), item("a", "1"), item("a", "1"), item(" ", "1"), item("b", "")}),
+            (std::vector<CleanHistoryRuleRef>{{"a", "1", 2}, {"z", "1", 1}}));
 }
 
 TEST(CleanProgressEvent, WritesItsKeysInOrder) {
