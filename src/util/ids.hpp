@@ -11,5 +11,7 @@ std::uint64_t fnv1a_64(std::string_view bytes);
 std::string hex16(std::uint64_t value);
 // ASCII letters, digits, "-" and "_" only (an id that may name a file).
 bool is_file_safe_id(std::string_view id);
+// 36 characters: hex groups of 8, 4, 4, 4 and 12 separated by hyphens.
+bool is_canonical_uuid(std::string_view id);
 
 }  // namespace pt

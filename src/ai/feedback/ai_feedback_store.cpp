@@ -1,0 +1,79 @@
+#include "ai/feedback/ai_feedback_store.hpp"
+
+#include <chrono>
+#include <mutex>
+
+#include "lib/log_files.hpp"
+#include "util/app_paths.hpp"
+#include "util/byte_path.hpp"
+#include "util/files.hpp"
+#include "util/ids.hpp"
+#include "util/record_fields.hpp"
+#include "util/time_text.hpp"
+
+namespace pt {
+namespace {
+
+constexpr const char* kFeedbackFile = "ai-feedback.json";
+constexpr const char* kSummaryFile = "ai-feedback-summary.json";
+
+Status write_data_json(const std::string& path, const Json& value) {
+  if (auto made = create_dirs(path_parent(path)); !made) return made;
+  return write_file_atomic(path, to_pretty(value));
+}
+
+}  // namespace
+
+std::vector<AiRecommendationFeedback> load_ai_feedback() {
+  auto path = app_data_file(kFeedbackFile);
+  if (!path) return {};
+  auto text = read_file(*path);
+  if (!text) return {};
+  auto records = read_json_text(
+      *text, [](const Json& value) { return read_list(value, read_ai_feedback_record); });
+  if (!records) return {};
+  return std::move(*records);
+}
+
+AiFeedbackSummary load_ai_feedback_summary() {
+  if (auto path = app_data_file(kSummaryFile)) {
+    if (auto text = read_file(*path)) {
+      auto summary = read_json_text(*text, read_ai_feedback_summary);
+      if (summary) return std::move(*summary);
+    }
+  }
+  return summarize_ai_feedback(load_ai_feedback());
+}
+
+Result<AiFeedbackSummary> record_ai_feedback(const AiRecommendationFeedbackRequest& request) {
+  // The files belong to the process, not to one context: one writer at a time keeps a
+  // reaction from overwriting another's read-modify-write.
+  static std::mutex writes;
+  std::lock_guard lock(writes);
+
+  auto records = load_ai_feedback();
+  records.insert(records.begin(),
+                 make_ai_feedback_record(request, "fb_" + uuid_v4(),
+                                         rfc3339_utc(std::chrono::system_clock::now())));
+  if (records.size() > kMaxFeedbackRecords) records.resize(kMaxFeedbackRecords);
+
+  auto feedback_path = app_data_file(kFeedbackFile);
+  if (!feedback_path) return fail(feedback_path.error());
+  if (auto written =
+          write_data_json(*feedback_path, list_to_json(records, ai_feedback_record_to_json));
+      !written)
+    return fail(written.error());
+
+  AiFeedbackSummary summary = summarize_ai_feedback(records);
+  auto summary_path = app_data_file(kSummaryFile);
+  if (!summary_path) return fail(summary_path.error());
+  if (auto written = write_data_json(*summary_path, ai_feedback_summary_record_json(summary));
+      !written)
+    return fail(written.error());
+
+  log_backend("info", "ai.feedback", "AI recommendation feedback recorded",
+              Json{{"cleanupStyle", summary.cleanup_style}, {"sampleSize", summary.sample_size}});
+  return summary;
+}
+
+}  // namespace pt

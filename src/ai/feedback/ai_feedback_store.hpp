@@ -1,0 +1,21 @@
+#pragma once
+// ai-feedback.json and ai-feedback-summary.json in the application data folder.
+#include <vector>
+
+#include "ai/feedback/ai_feedback_record.hpp"
+#include "ai/feedback/ai_feedback_summary.hpp"
+#include "util/result.hpp"
+
+namespace pt {
+
+inline constexpr std::size_t kMaxFeedbackRecords = 500;
+
+// The kept records, newest first; any defect in the file gives the empty list.
+std::vector<AiRecommendationFeedback> load_ai_feedback();
+// The stored summary, else the one computed from the records (not written). Never fails.
+AiFeedbackSummary load_ai_feedback_summary();
+// Adds the record at the front (500 kept), writes both files whole and answers the new
+// summary. Calls are serialised, so two reactions never lose one another.
+Result<AiFeedbackSummary> record_ai_feedback(const AiRecommendationFeedbackRequest& request);
+
+}  // namespace pt
