@@ -65,8 +65,8 @@ std::string data_folder() {
   return path_join(*home, ".local/share");
 }
 
-// Makes the missing folders of an absolute path (0700, as the base directory
-// specification asks for the data folder).
+// Makes the missing folders of an absolute path (0700: the XDG data folder is private
+// to its user).
 void make_folders(const std::string& path) {
   std::string prefix;
   for (auto part : path_components(path)) {
