@@ -4,7 +4,7 @@ import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
-import type { CancelledSummary, ScanStatus } from './ScanView';
+import type { CancelledSummary, ScanStatus } from './scanStatus';
 
 export function ScanSetupScreen({
   status,
