@@ -1,14 +1,9 @@
 // The page's place: the shown view with its back and forward lists, and the route
 // targets other views hand over (followed only when they name a view that exists).
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { installRouteHook } from '@/lib/bridge/testHooks';
 import type { Category } from '@/lib/types';
 import { initialNav, isRouteTarget, navigateTo, type NavState, type ViewId } from './navigation';
-
-declare global {
-  interface Window {
-    __PELLACOR_ROUTE__?: (target: unknown) => void;
-  }
-}
 
 export type Navigate = (view: ViewId, options?: { replace?: boolean }) => void;
 
@@ -32,13 +27,7 @@ export function useFollowRoute(navigate: Navigate, categories: Category[]): (tar
   );
 
   // Test hook, like the bridge's: only present when a test has put canned answers in place.
-  useEffect(() => {
-    if (!window.__PELLACOR_CANNED__) return;
-    window.__PELLACOR_ROUTE__ = followRoute;
-    return () => {
-      delete window.__PELLACOR_ROUTE__;
-    };
-  }, [followRoute]);
+  useEffect(() => installRouteHook(followRoute), [followRoute]);
 
   return followRoute;
 }

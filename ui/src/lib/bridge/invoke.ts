@@ -1,0 +1,33 @@
+// The page's only door to the native side: commands and events over whichever
+// transport carries them (the desktop window's message handler, or the loopback
+// server's HTTP API in a browser). Every rejection is a plain string.
+import { makeBrowserTransport } from './browserTransport';
+import { addListener } from './eventHub';
+import type { Args, EventHandler, Transport, Unsubscribe } from './protocol';
+import { cannedAnswerFor, installEmitHook, recordCall } from './testHooks';
+import { isWindowShell, makeWindowTransport } from './windowTransport';
+
+let chosen: Transport | null = null;
+
+function transport(): Transport {
+  if (!chosen) {
+    chosen = isWindowShell() ? makeWindowTransport() : makeBrowserTransport();
+    installEmitHook();
+  }
+  return chosen;
+}
+
+/** Calls a native command; resolves with its JSON value, rejects with its error text. */
+export function invoke<T = unknown>(cmd: string, args: Args = {}): Promise<T> {
+  const t = transport();
+  recordCall(cmd, args);
+  const canned = cannedAnswerFor(cmd, args);
+  if (canned) return canned as Promise<T>;
+  return t.invoke(cmd, args) as Promise<T>;
+}
+
+/** Listens to a native event; resolves with the function that stops listening. */
+export function listen(name: string, handler: EventHandler): Promise<Unsubscribe> {
+  transport().startEvents();
+  return Promise.resolve(addListener(name, handler));
+}
