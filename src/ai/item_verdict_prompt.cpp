@@ -1,5 +1,6 @@
 #include "ai/item_verdict_prompt.hpp"
 
+#include "ai/prompt/prompt_text.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -50,10 +51,6 @@ SortedJson meta_or_null(const std::optional<CleanItemMeta>& meta) {
   return meta ? sorted(item_meta_to_json(*meta)) : SortedJson(nullptr);
 }
 
-SortedJson feedback_json(const PromptFeedback& feedback) {
-  return {{"enabled", feedback.enabled}, {"summary", feedback.summary}};
-}
-
 // Words split at runs of Unicode White_Space.
 std::vector<std::string_view> white_space_words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -95,7 +92,7 @@ std::string redact_evidence_line(std::string_view line) {
 }
 
 SortedJson scan_item_payload(const ScanResult& scan, const Category& category,
-                             const CleanItem& item, const PromptFeedback& feedback) {
+                             const CleanItem& item, const AiFeedbackSummary& feedback) {
   SortedJson rule = {
       {"aiHint", first_code_points(item.rule_ai_hint.value_or(""), 200)},
       {"cleanupMode", or_null(item.cleanup_mode)},
@@ -111,7 +108,7 @@ SortedJson scan_item_payload(const ScanResult& scan, const Category& category,
   SortedJson facts = {
       {"app", or_null(item.app)},        {"copies", or_null(item.copies)},
       {"daysAgo", item.days_ago},        {"kind", item.kind},
-      {"meta", meta_or_null(item.meta)}, {"name", item.name},
+      {"meta", meta_or_null(item.meta)}, {"name", prompt_name(item.name)},
       {"reason", or_null(item.reason)},  {"removable", item.removable},
       {"rule", std::move(rule)},         {"safety", std::string(safety_text(item.safety))},
       {"selectedByRule", item.selected}, {"size", item.size},
@@ -126,12 +123,12 @@ SortedJson scan_item_payload(const ScanResult& scan, const Category& category,
         {"summary", category.ai_summary}}},
       {"item", std::move(facts)},
       {"scan", {{"scanId", scan.scan_id}, {"scannedAt", scan.scanned_at}}},
-      {"userFeedback", feedback_json(feedback)},
+      {"userFeedback", user_feedback_prompt_json(feedback)},
   };
 }
 
 SortedJson plan_item_payload(const DeepCleanPlan& plan, const DeepCleanItem& item,
-                             const PromptFeedback& feedback) {
+                             const AiFeedbackSummary& feedback) {
   SortedJson evidence = SortedJson::array();
   for (const auto& line : item.evidence) evidence.push_back(redact_evidence_line(line));
   SortedJson facts = {
@@ -152,7 +149,7 @@ SortedJson plan_item_payload(const DeepCleanPlan& plan, const DeepCleanItem& ite
   return {
       {"item", std::move(facts)},
       {"plan", {{"planId", plan.id}, {"scannedAt", plan.scanned_at}}},
-      {"userFeedback", feedback_json(feedback)},
+      {"userFeedback", user_feedback_prompt_json(feedback)},
   };
 }
 

@@ -6,10 +6,12 @@
 
 #include "ai/ai_chat_request.hpp"
 #include "ai/ai_provider_selection.hpp"
+#include "ai/feedback/ai_feedback_store.hpp"
+#include "ai/item_verdict_prompt.hpp"
 #include "ai/item_verdict_reply.hpp"
 #include "ai/local_item_verdict.hpp"
 #include "commands/ai/item_verdict_cache.hpp"
-#include "commands/ai/item_verdict_inputs.hpp"
+#include "commands/ai/scan_for_ai.hpp"
 #include "commands/command_handlers.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
@@ -51,7 +53,7 @@ struct VerdictJob {
   std::string owner_id;
   std::string item_id;
   AiItemAnalysisResult local;
-  std::function<std::string(const PromptFeedback&)> prompt;
+  std::function<std::string(const AiFeedbackSummary&)> prompt;
   std::function<void(AiItemAnalysisResult&)> bound;
 };
 
@@ -72,7 +74,7 @@ Json log_context(const VerdictJob& job, const AiProviderConfig& provider) {
 // The provider's bounded verdict, else the local one; either is cached.
 AiItemAnalysisResult ask_provider(const AppContext& ctx, const VerdictJob& job,
                                   const AiProviderConfig& provider) {
-  auto prompt = job.prompt(load_prompt_feedback(ctx));
+  auto prompt = job.prompt(load_ai_feedback_summary());
   Json context = log_context(job, provider);
   Json requested = context;
   requested["promptBytes"] = prompt.size();
@@ -144,7 +146,7 @@ Result<Json> cmd_analyze_clean_item_with_ai(AppContext& ctx, ArgReader& args) {
   if (auto cached = cached_answer(cache, key)) return *cached;
 
   auto prefs = load_prefs_or_default(ctx);
-  auto scan = find_scan_for_item_verdict(ctx, request->owner_id, prefs);
+  auto scan = find_scan_result_for_ai(*ctx.state, request->owner_id, prefs);
   if (!scan) return fail(scan.error());
   if (!*scan) return fail("请先运行智能扫描，再评价扫描项目");
   const Category* category = nullptr;
@@ -171,7 +173,7 @@ Result<Json> cmd_analyze_clean_item_with_ai(AppContext& ctx, ArgReader& args) {
                  local_item_verdict(*item),
                  {},
                  {}};
-  job.prompt = [&](const PromptFeedback& feedback) {
+  job.prompt = [&](const AiFeedbackSummary& feedback) {
     return scan_item_prompt(scan_item_payload(found, *category, *item, feedback));
   };
   job.bound = [&](AiItemAnalysisResult& verdict) {
@@ -214,7 +216,7 @@ Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext& ctx, ArgReader& arg
                  local_plan_item_verdict(*item),
                  {},
                  {}};
-  job.prompt = [&](const PromptFeedback& feedback) {
+  job.prompt = [&](const AiFeedbackSummary& feedback) {
     return plan_item_prompt(plan_item_payload(*plan, *item, feedback));
   };
   job.bound = [&](AiItemAnalysisResult& verdict) {

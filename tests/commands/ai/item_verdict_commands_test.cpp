@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "ai/feedback/ai_feedback_store.hpp"
 #include "clean_plan/deep_clean_plan.hpp"
 #include "commands/command_handlers.hpp"
 #include "lib/prefs_store.hpp"
 #include "scanner/scan_result.hpp"
+#include "scanner/stored_scan_results.hpp"
 #include "state/app_state.hpp"
 #include "support/command_context.hpp"
 #include "support/fake_ai_provider.hpp"
 #include "support/memory_key_store.hpp"
 #include "support/temp_home.hpp"
+#include "util/app_paths.hpp"
 
 namespace pt {
 namespace {
@@ -77,13 +80,18 @@ class ItemVerdictCommandsTest : public ::testing::Test {
   std::string item_id(const char* name) const {
     return "caches:" + home.path(std::string("Secret Folder/") + name);
   }
-  Result<Json> analyze(const std::string& item) {
+  Result<Json> analyze(const std::string& item, const std::string& scan_id = "scan-1") {
     return call_command(ctx, cmd_analyze_clean_item_with_ai, "analyze_clean_item_with_ai",
-                        Json{{"request", {{"scanId", "scan-1"}, {"itemId", item}}}});
+                        Json{{"request", {{"scanId", scan_id}, {"itemId", item}}}});
   }
   Result<Json> analyze_plan(const Json& request) {
     return call_command(ctx, cmd_analyze_deep_clean_item_with_ai, "analyze_deep_clean_item_with_ai",
                         Json{{"request", request}});
+  }
+  // The user message of the last request.
+  std::string sent_prompt() {
+    auto body = Json::parse(fake.requests().back().body);
+    return body["messages"].back()["content"].get<std::string>();
   }
   Json cached(const std::string& item) {
     return *call_command(ctx, cmd_get_ai_item_analysis_result, "get_ai_item_analysis_result",
@@ -167,6 +175,67 @@ TEST_F(ItemVerdictCommandsTest, SafeAnswerForRiskyOrProtectedItemIsBounded) {
   for (const char* leak : {"deep-clean-00000000000000aa", "/Users", "My", "Files", "x.pdf"})
     EXPECT_EQ(body.find(leak), std::string::npos) << leak;
   EXPECT_NE(body.find("kept in [local-path] [local-path]"), std::string::npos);
+}
+
+TEST_F(ItemVerdictCommandsTest, FindsTheScanAsTheAnalysisDoesAndSendsTheFeedback) {
+  use_fake_provider();
+  Prefs prefs = *load_prefs(keys.get());
+  prefs.excludedApps = {"Locked"};
+  ASSERT_TRUE(save_prefs(prefs, keys.get()));
+  answer(R"({"recommendation":"review-first","confidence":60})");
+
+  // A finished scan known only from its file; one item's name fell back to its whole path.
+  const std::string stored_id = "0b7a4c2e-5d1f-4a8b-9c3e-7f6a5b4c3d2e";
+  const std::string raw_path = home.path("Secret Folder/raw\xff");
+  const std::string raw_id = "caches:" + home.path("Secret Folder/raw");
+  ScanResult scan;
+  scan.scan_id = stored_id;
+  scan.scanned_at = "2026-01-02T00:00:00+00:00";
+  Category category;
+  category.id = "caches";
+  for (const auto& [id, name, app] :
+       {std::tuple{raw_id, raw_path, std::optional<std::string>()},
+        std::tuple{std::string("caches:locked"), std::string("locked"),
+                   std::optional<std::string>("Locked")}}) {
+    CleanItem item;
+    item.id = id;
+    item.name = name;
+    item.path = "~/Secret Folder/" + name;
+    item.app = app;
+    item.safety = Safety::safe;
+    item.removable = true;
+    category.items.push_back(item);
+  }
+  scan.categories.push_back(category);
+  auto folder = app_data_dir();
+  ASSERT_TRUE(folder);
+  for (const std::string& id : {stored_id, std::string("not-a-uuid")})
+    ASSERT_TRUE(write_scan_result_file(*folder, *scan_result_file_name(id), scan));
+
+  AiRecommendationFeedbackRequest feedback;
+  feedback.scope = "scan";
+  feedback.target_type = "item";
+  feedback.rating = "useful";
+  ASSERT_TRUE(record_ai_feedback(feedback));
+
+  auto found = analyze(raw_id, stored_id);
+  ASSERT_TRUE(found) << found.error();
+  EXPECT_EQ((*found)["source"], "ai");
+  auto prompt = sent_prompt();
+  EXPECT_NE(prompt.find(R"("userFeedback":{"enabled":true,"summary":{)"), std::string::npos);
+  EXPECT_NE(prompt.find(R"("sampleSize":1)"), std::string::npos);
+  EXPECT_NE(prompt.find("\"name\":\"raw\xEF\xBF\xBD\""), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("Secret Folder"), std::string::npos);
+  EXPECT_EQ(prompt.find(home.home()), std::string::npos);
+  EXPECT_TRUE(ctx.state->scan_results->get()->contains(stored_id));
+
+  // An item the user excluded since the scan is not judged; a non-UUID id names no file.
+  EXPECT_EQ(analyze("caches:locked", stored_id).error(), "没有找到这个扫描项目，请重新扫描后再试");
+  EXPECT_EQ(analyze(raw_id, "not-a-uuid").error(), "请先运行智能扫描，再评价扫描项目");
+
+  auto plan_item = analyze_plan({{"planId", "plan-1"}, {"itemId", "deep-clean-00000000000000aa"}});
+  ASSERT_TRUE(plan_item) << plan_item.error();
+  EXPECT_NE(sent_prompt().find(R"("userFeedback":{"enabled":true,)"), std::string::npos);
 }
 
 }  // namespace
