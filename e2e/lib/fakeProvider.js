@@ -18,7 +18,10 @@ export async function startFakeProvider() {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(reply.status ?? 200, { 'Content-Type': 'application/json' }).end(JSON.stringify(reply.body));
+      const request = requests.at(-1);
+      Promise.resolve(typeof reply.body === 'function' ? reply.body(request) : reply.body).then((answer) =>
+        res.writeHead(reply.status ?? 200, { 'Content-Type': 'application/json' }).end(JSON.stringify(answer)),
+      );
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -29,6 +32,7 @@ export async function startFakeProvider() {
     url: (path = '') => `http://127.0.0.1:${port}${path}`,
     /** The server option that sends the fixed Ollama address here. */
     connectTo: () => ['--test-connect-to', `localhost:11434:127.0.0.1:${port}`],
+    /** `body` is the answer, or a function of the recorded request that makes it (or promises it). */
     on(method, path, body, status = 200) {
       routes.set(`${method} ${path}`, { body, status });
     },

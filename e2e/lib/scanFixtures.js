@@ -168,8 +168,11 @@ export const selectedIds = (page) =>
 
 export { GiB, MiB };
 
-/** Records the events the server sends to every page, parsed. */
-export function recordServerEvents(server) {
+/**
+ * Records the events the server sends to every page, parsed; `onEvent(name, payload)`
+ * runs as each one arrives.
+ */
+export function recordServerEvents(server, onEvent = () => {}) {
   const events = [];
   const controller = new AbortController();
   const ready = fetch(`${server.origin}/api/events`, {
@@ -189,7 +192,10 @@ export function recordServerEvents(server) {
         for (const block of blocks) {
           const name = /^event: (.*)$/m.exec(block)?.[1];
           const data = /^data: (.*)$/m.exec(block)?.[1];
-          if (name && data) events.push({ name, payload: JSON.parse(data) });
+          if (name && data) {
+            events.push({ name, payload: JSON.parse(data) });
+            onEvent(name, events.at(-1).payload);
+          }
         }
       }
     })().catch(() => {});

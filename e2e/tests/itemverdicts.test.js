@@ -32,6 +32,9 @@ function makeHome() {
   return fixture;
 }
 
+/** Requests for a verdict on one item (the scan's background analysis sends others). */
+const verdictRequests = (fake) => fake.requests.filter((r) => r.body.includes('单项危险信号复核器'));
+
 /** No item id, no path, no folder name of the fixture home in any request body. */
 function assertNothingLeaked(requests, home, ids) {
   for (const r of requests) {
@@ -41,15 +44,18 @@ function assertNothingLeaked(requests, home, ids) {
   }
 }
 
-async function rate(page) {
+/** Rates the verdict "useful"; the native side keeps it, so the summary grows by one. */
+async function rate(page, server) {
+  const before = (await server.invoke('get_ai_feedback_summary')).value.sampleSize;
   const bar = page.getByTestId('item-feedback');
   await bar.locator('[data-rating=useful]').click();
-  await page.locator('[data-testid=item-feedback][data-state=saved], [data-testid=item-feedback][data-state=error]').waitFor();
+  await page.locator('[data-testid=item-feedback][data-state=saved]').waitFor();
   const sent = await callsOf(page, 'record_ai_feedback');
   assert.equal(sent.length, 1);
   assert.equal(sent[0].request.rating, 'useful');
   assert.equal(sent[0].request.source, 'ai');
   assert.equal(sent[0].request.recommendation, 'safe-to-clean');
+  assert.equal((await server.invoke('get_ai_feedback_summary')).value.sampleSize, before + 1);
   return sent[0].request;
 }
 
@@ -84,7 +90,8 @@ describe('AI item verdicts with a provider', () => {
       const plain = (i) => i.safety === 'safe' && i.removable && i.requiresConfirmation !== true;
       const category = scan.categories.find((c) => c.items.some(plain));
       const item = category.items.find(plain);
-      const before = fake.requests.length;
+      await page.locator('[data-testid=ai-card][data-status=ready]').waitFor({ timeout: 30000 });
+      const before = verdictRequests(fake).length;
 
       await page.locator(`[data-category="${category.id}"] [role=button]`).first().click();
       await page.locator(`[data-item="${item.id}"] [data-action=ai]`).click();
@@ -92,8 +99,8 @@ describe('AI item verdicts with a provider', () => {
       await verdict.waitFor({ timeout: 30000 });
       const shown = await verdict.textContent();
       for (const part of [VERDICT.summary, VERDICT.reasons[0], VERDICT.privacyNote, '95']) assert.ok(shown.includes(part), part);
-      assert.equal(fake.requests.length, before + 1);
-      const sent = await rate(page);
+      assert.equal(verdictRequests(fake).length, before + 1);
+      const sent = await rate(page, server);
       assert.equal(sent.itemId, item.id);
 
       // Answered from memory: the same verdict, nothing sent.
@@ -101,7 +108,7 @@ describe('AI item verdicts with a provider', () => {
       assert.equal(again.value.summary, VERDICT.summary);
       const cached = await server.invoke('get_ai_item_analysis_result', { scanId: scan.scanId, itemId: item.id });
       assert.deepEqual(cached.value, again.value);
-      assert.equal(fake.requests.length, before + 1);
+      assert.equal(verdictRequests(fake).length, before + 1);
       assertNothingLeaked(fake.requests, fixture.home, [item.id]);
     } finally {
       await b.close();
@@ -126,7 +133,10 @@ describe('AI item verdicts with a provider', () => {
       const verdict = page.locator('[data-testid=item-verdict][data-source=ai]');
       await verdict.waitFor({ timeout: 30000 });
       assert.ok((await verdict.textContent()).includes(VERDICT.summary));
-      const sent = await rate(page);
+      // The rating of the first test reached this prompt.
+      const prompt = JSON.parse(verdictRequests(fake).at(-1).body).messages.at(-1).content;
+      assert.ok(prompt.includes('"userFeedback":{"enabled":true,'), 'the feedback summary is sent');
+      const sent = await rate(page, server);
       assert.equal(sent.itemId, open.id);
 
       // A provider's "safe-to-clean" never stands for an item the rules guard.
