@@ -6,6 +6,7 @@ import { categoryLabel } from '@/i18n/labels';
 import { OverviewView } from '@/views/OverviewView';
 import { PlaceholderView } from '@/views/PlaceholderView';
 import { AppsView } from '@/views/apps/AppsView';
+import { AssistantView } from '@/views/assistant/AssistantView';
 import { ScanRequiredView } from '@/views/ScanRequiredView';
 import { CategoryDetailView } from '@/views/results/CategoryDetailView';
 import { CleaningView } from '@/views/cleaning/CleaningView';
@@ -86,6 +87,13 @@ export function AppViews({ view, page, selection, running, navigate, followRoute
   if (view === 'apps') return <AppsView />;
   if (view === 'optimization') return <OptimizationView onNavigate={followRoute} />;
   if (view === 'history') return <HistoryView />;
+  if (view === 'assistant') {
+    const apply = (ids: string[]) => {
+      selection.onSelectItemIds(ids);
+      navigate('results');
+    };
+    return <AssistantView scanId={lastScan?.scanId ?? null} onApplyRecommendation={apply} />;
+  }
   if (view === 'settings') return <SettingsView permissions={page.permissions} onPermissionsChange={page.setPermissions} />;
   const titleKey = viewTitleKey(view);
   if (titleKey) return <PlaceholderView view={view} title={t(titleKey)} icon={PLACEHOLDER_ICONS[view]} />;

@@ -439,6 +439,7 @@ export const enUS: Record<MessageKey, string> = {
   "assistant.title": "AI Assistant",
   "assistant.subtitle": "Risk notes and cleanup plans.",
   "assistant.placeholder": "Ask Pel anything about your disk...",
+  "assistant.send": "Send",
   "settings.beta": "Beta · Local safety first",
   "settings.tabs.exclusions.subtitle": "Skip paths and apps",
   "settings.tabs.exclusions.title": "Exclusions",

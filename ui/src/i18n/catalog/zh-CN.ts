@@ -437,6 +437,7 @@ export const zhCN = {
   "assistant.title": "AI 助手",
   "assistant.subtitle": "解释风险，生成计划。",
   "assistant.placeholder": "问 Pel 任何关于你磁盘的事…",
+  "assistant.send": "发送",
   "settings.beta": "内测版 · 本机安全优先",
   "settings.tabs.exclusions.subtitle": "跳过路径和应用",
   "settings.tabs.exclusions.title": "排除规则",
