@@ -1,6 +1,6 @@
-// The log lines the scan view writes about the scan events it follows.
+// The log lines the scan view writes about the permission check and the scan events it follows.
 import { sendFrontendLog } from '@/lib/logger';
-import type { ScanCancelledEvent, ScanProgressEvent, ScanResult } from '@/lib/types';
+import type { PermissionState, ScanCancelledEvent, ScanProgressEvent, ScanResult } from '@/lib/types';
 
 export function logScanProgress(runId: number, event: ScanProgressEvent): void {
   sendFrontendLog('debug', 'scan.progress', 'Full scan progress', {
@@ -33,5 +33,13 @@ export function logScanCancelled(runId: number, event: ScanCancelledEvent): void
     durationMs: event.durationMs,
     filesScanned: event.filesScanned,
     bytesFound: event.bytesFound,
+  });
+}
+
+export function logPermissionBlocked(runId: number, state: PermissionState): void {
+  sendFrontendLog('warn', 'scan.ui', 'Full scan blocked by missing permission', {
+    runId,
+    fullDiskAccess: state.fullDiskAccess,
+    blockedHints: (state.blockedHints ?? []).map((h) => h.id),
   });
 }

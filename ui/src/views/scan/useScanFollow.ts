@@ -32,13 +32,14 @@ export function useScanFollow(target: ScanFollowTarget) {
     stops.forEach((stop) => stop());
   }, []);
 
-  useEffect(
-    () => () => {
-      stopListening();
-      run.current += 1;
-    },
-    [stopListening],
-  );
+  /** Ends the current run: its late events and answers are dropped. */
+  const endRun = useCallback(() => {
+    stopListening();
+    run.current += 1;
+    followed.current = null;
+  }, [stopListening]);
+
+  useEffect(() => endRun, [endRun]);
 
   // Accepts an event of the current run and the followed scan; the first fixes the scan.
   const accepts = (runId: number, eventScanId: unknown): boolean => {
@@ -105,5 +106,5 @@ export function useScanFollow(target: ScanFollowTarget) {
     return runId;
   };
 
-  return { run, followed, stopListening, subscribe, beginRun };
+  return { run, followed, stopListening, subscribe, beginRun, endRun };
 }

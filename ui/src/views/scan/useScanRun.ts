@@ -6,6 +6,7 @@ import { plainErrorText } from '@/lib/errors';
 import { sendFrontendLog } from '@/lib/logger';
 import type { PermissionState, ScanResult } from '@/lib/types';
 import { runningScan, type RunningScan } from './runningScan';
+import { logPermissionBlocked } from './scanLog';
 import type { CancelledSummary, ScanStatus } from './scanStatus';
 import { useScanFigures } from './useScanFigures';
 import { useScanFollow } from './useScanFollow';
@@ -64,9 +65,7 @@ export function useScanRun(onComplete: (result: ScanResult) => void) {
       if (!(await follow.subscribe(runId))) return;
       // It may have ended before this view listened: then there is nothing to follow.
       if (runningScan()?.scanId !== known.scanId) {
-        follow.stopListening();
-        run.current += 1;
-        followed.current = null;
+        follow.endRun();
         setStatus('setup');
         figures.stopClock();
       }
@@ -96,11 +95,7 @@ export function useScanRun(onComplete: (result: ScanResult) => void) {
     if (runId !== run.current) return;
     setPermission(state);
     if (state.fullDiskAccess !== 'granted') {
-      sendFrontendLog('warn', 'scan.ui', 'Full scan blocked by missing permission', {
-        runId,
-        fullDiskAccess: state.fullDiskAccess,
-        blockedHints: (state.blockedHints ?? []).map((h) => h.id),
-      });
+      logPermissionBlocked(runId, state);
       setStatus('permission-required');
       return;
     }
