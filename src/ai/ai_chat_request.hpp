@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ai/ai_provider_config.hpp"
 #include "ai/http/http_client.hpp"
+#include "lib/ai_provider_config.hpp"
 
 namespace pt {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ai/ai_provider_config.hpp"
+#include "lib/ai_provider_config.hpp"
 
 namespace pt {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_provider_config.hpp"
 #include "ai/http/http_client.hpp"
+#include "lib/ai_provider_config.hpp"
 #include "util/json.hpp"
 
 namespace pt {

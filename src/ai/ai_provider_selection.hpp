@@ -4,7 +4,7 @@
 // of the provider for an analysis.
 #include <optional>
 
-#include "ai/ai_provider_config.hpp"
+#include "lib/ai_provider_config.hpp"
 
 namespace pt {
 

@@ -5,7 +5,7 @@
 #include "apps/app_names.hpp"
 #include "apps/path_guards.hpp"
 #include "scanner/rule_index.hpp"
-#include "shell/embedded_file.hpp"
+#include "util/embedded_file.hpp"
 #include "util/record_fields.hpp"
 #include "util/text.hpp"
 

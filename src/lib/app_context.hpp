@@ -3,9 +3,9 @@
 // and the platform services. Tests build one with fakes.
 #include <memory>
 
-#include "ai/http/http_client.hpp"
 #include "lib/blocking_pool.hpp"
 #include "lib/events.hpp"
+#include "lib/http_test_routes.hpp"
 #include "platform/clock.hpp"
 #include "platform/key_store.hpp"
 #include "platform/launcher.hpp"

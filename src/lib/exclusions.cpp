@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "lib/prefs.hpp"
-#include "scanner/clean_item.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/text.hpp"
@@ -63,10 +62,6 @@ bool is_item_excluded(const std::string& item_path, const std::optional<std::str
   if (path_in_excluded_paths(expand_tilde(item_path), prefs.excludedPaths)) return true;
   if (!item_app) return false;
   return app_in_excluded_apps(*item_app, std::nullopt, prefs.excludedApps);
-}
-
-bool is_item_excluded(const CleanItem& item, const Prefs& prefs) {
-  return is_item_excluded(item.path, item.app, prefs);
 }
 
 }  // namespace pt

@@ -9,7 +9,6 @@
 namespace pt {
 
 struct Prefs;
-struct CleanItem;
 
 // True when `path` (absolute), or its canonical form, equals or lies under one of the
 // entries (trimmed, "~" expanded, not resolved). Blank entries match nothing.
@@ -24,6 +23,5 @@ bool app_in_excluded_apps(const std::string& name, const std::optional<std::stri
 // A scan item by its path (display form, "~/" allowed) and its application name.
 bool is_item_excluded(const std::string& item_path, const std::optional<std::string>& item_app,
                       const Prefs& prefs);
-bool is_item_excluded(const CleanItem& item, const Prefs& prefs);
 
 }  // namespace pt

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_provider_config.hpp"
+#include "lib/ai_provider_config.hpp"
 #include "util/json.hpp"
 
 namespace pt {

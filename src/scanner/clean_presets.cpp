@@ -1,6 +1,6 @@
 #include "scanner/clean_presets.hpp"
 
-#include "shell/embedded_file.hpp"
+#include "util/embedded_file.hpp"
 #include "util/record_fields.hpp"
 
 namespace pt {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "scanner/rule_patterns.hpp"
-#include "shell/embedded_file.hpp"
+#include "util/embedded_file.hpp"
 #include "util/glob.hpp"
 #include "util/text.hpp"
 

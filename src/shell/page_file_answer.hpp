@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/embedded_file.hpp"
+#include "util/embedded_file.hpp"
 
 namespace pt {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <regex>
 
-#include "shell/embedded_file.hpp"
 #include "shell/event_hub.hpp"
 #include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
+#include "util/embedded_file.hpp"
 #include "util/files.hpp"
 
 namespace pt {

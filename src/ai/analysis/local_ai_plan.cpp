@@ -82,7 +82,7 @@ std::map<std::string, const CleanItem*> index_items_by_id(const std::vector<Cate
   std::map<std::string, const CleanItem*> index;
   for (const auto& category : categories)
     for (const auto& item : category.items)
-      if (!is_item_excluded(item, prefs)) index[item.id] = &item;
+      if (!is_item_excluded(item.path, item.app, prefs)) index[item.id] = &item;
   return index;
 }
 
@@ -106,7 +106,8 @@ AiAnalysisResult build_local_ai_plan(std::string_view message,
   std::vector<const CleanItem*> candidates;
   for (const auto& category : categories)
     for (const auto& item : category.items)
-      if (item.removable && !is_item_excluded(item, prefs)) candidates.push_back(&item);
+      if (item.removable && !is_item_excluded(item.path, item.app, prefs))
+        candidates.push_back(&item);
   std::stable_sort(candidates.begin(), candidates.end(), plan_order);
   if (wants_developer_items(message, unicode_lower(message)))
     std::erase_if(candidates, [](const CleanItem* item) { return !is_developer_item(*item); });

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "ai/default_item_reason.hpp"
-#include "commands/ai/ai_analysis_result.hpp"
 #include "lib/prefs.hpp"
 #include "scanner/scan_result.hpp"
 

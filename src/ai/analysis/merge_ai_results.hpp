@@ -2,7 +2,7 @@
 // One recommendation from the per-category results of a scan's background analysis.
 #include <vector>
 
-#include "commands/ai/ai_analysis_result.hpp"
+#include "ai/analysis/ai_analysis_result.hpp"
 
 namespace pt {
 

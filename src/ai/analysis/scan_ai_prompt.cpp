@@ -88,7 +88,8 @@ std::vector<AiCandidate> collect_ai_candidates(const std::vector<Category>& cate
   std::vector<AiCandidate> pairs;
   for (const auto& category : categories)
     for (const auto& item : category.items)
-      if (item.removable && !is_item_excluded(item, prefs)) pairs.emplace_back(&category, &item);
+      if (item.removable && !is_item_excluded(item.path, item.app, prefs))
+        pairs.emplace_back(&category, &item);
   std::stable_sort(pairs.begin(), pairs.end(), [&](const AiCandidate& x, const AiCandidate& y) {
     const CleanItem& a = *x.second;
     const CleanItem& b = *y.second;

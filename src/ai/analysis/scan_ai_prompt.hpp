@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "ai/feedback/ai_feedback_summary.hpp"
-#include "commands/ai/ai_analysis_result.hpp"
 #include "lib/prefs.hpp"
 #include "scanner/scan_result.hpp"
 

@@ -116,8 +116,8 @@ std::vector<std::string> collect_rule_safe_ids(const std::vector<Category>& cate
   std::set<std::string> seen;
   for (const auto& category : categories)
     for (const auto& item : category.items)
-      if (item.removable && item.safety == Safety::safe && !is_item_excluded(item, prefs) &&
-          seen.insert(item.id).second)
+      if (item.removable && item.safety == Safety::safe &&
+          !is_item_excluded(item.path, item.app, prefs) && seen.insert(item.id).second)
         out.push_back(item.id);
   return out;
 }
@@ -135,7 +135,9 @@ std::vector<std::string> merge_recommended_ids(const std::vector<Category>& cate
     auto it = first_of.find(id);
     if (it == first_of.end()) continue;
     const CleanItem& item = *it->second;
-    if (!item.removable || item.safety == Safety::risky || is_item_excluded(item, prefs)) continue;
+    if (!item.removable || item.safety == Safety::risky ||
+        is_item_excluded(item.path, item.app, prefs))
+      continue;
     present.insert(id);
     out.push_back(id);
   }

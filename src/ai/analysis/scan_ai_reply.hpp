@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/ai/ai_analysis_result.hpp"
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "lib/prefs.hpp"
 #include "scanner/scan_result.hpp"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "commands/ai/ai_analysis_result.hpp"
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "commands/command_handlers.hpp"
 #include "util/files.hpp"
 #include "util/ids.hpp"

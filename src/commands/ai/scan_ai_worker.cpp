@@ -7,12 +7,12 @@
 #include <chrono>
 
 #include "ai/ai_chat_request.hpp"
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "ai/analysis/local_ai_plan.hpp"
 #include "ai/analysis/merge_ai_results.hpp"
 #include "ai/analysis/scan_ai_prompt.hpp"
 #include "ai/analysis/scan_ai_reply.hpp"
 #include "ai/feedback/ai_feedback_store.hpp"
-#include "commands/ai/ai_analysis_result.hpp"
 #include "lib/log_files.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"

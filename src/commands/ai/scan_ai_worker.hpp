@@ -3,7 +3,7 @@
 // channel one at a time, in sending order, until the scan drops its end.
 #include <string>
 
-#include "ai/ai_provider_config.hpp"
+#include "lib/ai_provider_config.hpp"
 #include "lib/app_context.hpp"
 #include "lib/prefs.hpp"
 #include "scanner/ai_batch_sender.hpp"

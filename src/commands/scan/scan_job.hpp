@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ai/ai_provider_config.hpp"
+#include "lib/ai_provider_config.hpp"
 #include "lib/app_context.hpp"
 #include "lib/prefs.hpp"
 #include "scanner/smart_scan.hpp"

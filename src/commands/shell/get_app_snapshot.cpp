@@ -1,5 +1,5 @@
 #include "commands/command_handlers.hpp"
-#include "lib/app_snapshot.hpp"
+#include "commands/shell/app_snapshot.hpp"
 
 namespace pt {
 

@@ -14,7 +14,6 @@
 #include "lib/dispatcher.hpp"
 #include "lib/startup.hpp"
 #include "shell/default_save_folder.hpp"
-#include "shell/embedded_file.hpp"
 #include "shell/event_hub.hpp"
 #include "shell/page_file_answer.hpp"
 #include "shell/request_gate.hpp"
@@ -22,6 +21,7 @@
 #include "shell/serve/connection_gate.hpp"
 #include "shell/serve/gated_stream.hpp"
 #include "shell/serve/serve_limits.hpp"
+#include "util/embedded_file.hpp"
 
 namespace pt {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "shell/embedded_file.hpp"
 #include "shell/fallback_page.hpp"
 #include "shell/mime_types.hpp"
 #include "shell/page_script.hpp"
+#include "util/embedded_file.hpp"
 
 namespace pt {
 namespace {

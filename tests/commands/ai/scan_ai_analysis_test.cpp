@@ -1,8 +1,8 @@
 // analyze_scan_with_ai and the background worker against the fake provider.
 #include <gtest/gtest.h>
 
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "ai/analysis/local_ai_plan.hpp"
-#include "commands/ai/ai_analysis_result.hpp"
 #include "commands/ai/scan_ai_worker.hpp"
 #include "commands/command_handlers.hpp"
 #include "scanner/scan_lookup.hpp"

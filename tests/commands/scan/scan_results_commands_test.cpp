@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_handlers.hpp"
-#include "lib/app_snapshot.hpp"
+#include "commands/shell/app_snapshot.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "scanner/scan_lookup.hpp"

@@ -1,4 +1,4 @@
-#include "lib/log_commands.hpp"
+#include "commands/shell/log_commands.hpp"
 
 #include "commands/command_handlers.hpp"
 #include "lib/log_files.hpp"

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "commands/ai/ai_analysis_result.hpp"
+#include "ai/analysis/ai_analysis_result.hpp"
 #include "commands/command_handlers.hpp"
 #include "support/command_context.hpp"
 #include "support/temp_home.hpp"

@@ -1,4 +1,4 @@
-#include "commands/ai/ai_analysis_result.hpp"
+#include "ai/analysis/ai_analysis_result.hpp"
 
 #include "util/app_paths.hpp"
 #include "util/record_array_form.hpp"

@@ -1,4 +1,4 @@
-#include "ai/ai_provider_config.hpp"
+#include "lib/ai_provider_config.hpp"
 
 #include <gtest/gtest.h>
 

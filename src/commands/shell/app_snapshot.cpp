@@ -1,4 +1,4 @@
-#include "lib/app_snapshot.hpp"
+#include "commands/shell/app_snapshot.hpp"
 
 #include "lib/permission_probes.hpp"
 #include "lib/prefs_store.hpp"

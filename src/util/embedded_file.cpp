@@ -1,4 +1,4 @@
-#include "shell/embedded_file.hpp"
+#include "util/embedded_file.hpp"
 
 namespace pt {
 
