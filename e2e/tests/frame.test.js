@@ -1,9 +1,14 @@
 // The page frame in headless Chromium against pellacor-tarnel-serve with a fixture home.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { cannedScan, cannedSnapshot } from '../lib/fixtures.js';
 import { HOSTILE } from '../lib/scanFixtures.js';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { formatBytes, makeFixtureHome, openBrowser, repoRoot, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+
+// The one version both builds read.
+const VERSION = readFileSync(join(repoRoot, 'VERSION'), 'utf8').trim();
 
 let server;
 // The real snapshot once the native side answers it; a canned one until then.
@@ -146,7 +151,10 @@ describe('home and navigation', () => {
 });
 
 describe('menu events and About', () => {
-  it('opens About with version 0.7.3 and reacts to the menu', async () => {
+  it('opens About with the version the native side answers and reacts to the menu', async () => {
+    // Both builds read the one VERSION file.
+    assert.match(VERSION, /^\d+\.\d+\.\d+$/);
+    assert.deepEqual(await server.invoke('plugin:version'), { ok: true, value: VERSION });
     const b = await open({ canned: { prepare_problem_report: { error: 'Mail is not available' } } });
     try {
       const { page } = b;
@@ -157,12 +165,12 @@ describe('menu events and About', () => {
           return null;
         };
       });
-      assert.equal(await page.getByTestId('sidebar-version').textContent(), 'v0.7.3');
+      assert.equal(await page.getByTestId('sidebar-version').textContent(), `v${VERSION}`);
       await page.evaluate(() => window.__PELLACOR_EMIT__('menu:about', null));
       const dialog = page.getByTestId('about-dialog');
       await dialog.waitFor();
-      assert.equal(await page.getByTestId('about-version').textContent(), '0.7.3');
-      assert.equal(await dialog.getByText('0.7.3', { exact: true }).count(), 2);
+      assert.equal(await page.getByTestId('about-version').textContent(), VERSION);
+      assert.equal(await dialog.getByText(VERSION, { exact: true }).count(), 2);
       assert.ok((await dialog.boundingBox()).width <= 320);
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });

@@ -3,6 +3,7 @@
 // and the platform services. Tests build one with fakes.
 #include <memory>
 
+#include "app_version.hpp"
 #include "lib/blocking_pool.hpp"
 #include "lib/events.hpp"
 #include "lib/http_test_routes.hpp"
@@ -19,7 +20,6 @@
 namespace pt {
 
 inline constexpr const char* kProductName = "Pellacor Tarnel";
-inline constexpr const char* kAppVersion = "0.7.3";
 
 struct AppContext {
   std::shared_ptr<AppState> state;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "app_version.hpp"
 #include "shell/event_hub.hpp"
 #include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
@@ -35,7 +36,7 @@ TEST(Serve, RandomTokenWhenNoneIsGiven) {
   TempHome home;
   ServeProcess serve({.home = home.home(), .token = ""});
   EXPECT_TRUE(std::regex_match(serve.token(), std::regex("[0-9a-f]{64}"))) << serve.url();
-  EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", "0.7.3"}}));
+  EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", kAppVersion}}));
 }
 
 // The page's save dialog in a browser places a bare name in Downloads, else the home.
@@ -185,7 +186,7 @@ TEST(Serve, CommandNamesAndArgumentTexts) {
     Json answer = serve.invoke_text(c.command, c.body);
     EXPECT_EQ(answer, Json({{"ok", false}, {"error", c.error}})) << c.command;
   }
-  EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", "0.7.3"}}));
+  EXPECT_EQ(serve.invoke("plugin:version"), Json({{"ok", true}, {"value", kAppVersion}}));
 }
 
 TEST(Serve, LogCommands) {

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { appVersion } from '@/lib/bridge';
 import { safeHexColor } from '@/lib/safeValues';
+import { PAGE_VERSION } from '@/lib/version';
 import type { Category, DiskUsage } from '@/lib/types';
 import { formatBytes } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
@@ -24,12 +25,13 @@ export function Sidebar({
   onSelect(entry: string): void;
 }) {
   const { t } = useI18n();
-  const [version, setVersion] = useState('0.1.0');
+  const [version, setVersion] = useState(PAGE_VERSION);
   useEffect(() => {
     let live = true;
     appVersion()
       .then((v) => live && setVersion(v))
-      .catch(() => live && setVersion('0.1.0'));
+      // Without an answer the page's own version stands.
+      .catch(() => undefined);
     return () => {
       live = false;
     };

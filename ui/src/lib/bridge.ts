@@ -15,4 +15,4 @@ export {
   saveDialog,
   setBrowserDialogPresenter,
 } from './bridge/dialogs';
-export { appVersion, BROWSER_VERSION, isExternalUrlAllowed, openExternal } from './bridge/shell';
+export { appVersion, isExternalUrlAllowed, openExternal } from './bridge/shell';

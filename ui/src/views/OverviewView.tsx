@@ -1,5 +1,6 @@
 import type { CSSProperties } from 'react';
 import { safeHexColor } from '@/lib/safeValues';
+import { SAFETY_COLOR, safetyLevelLook } from '@/lib/safetyColors';
 import type { Category, DiskUsage, LastScanSummary } from '@/lib/types';
 import { formatBytes, formatCount, formatLocalDateTime, formatPercent, greetingKey } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
@@ -10,18 +11,12 @@ import { Button } from '@/components/ui/button';
 import { DiskRing } from './DiskRing';
 import type { RunningScan } from './scan/runningScan';
 
-const SAFETY_LOOK: Record<string, { color: string; key: string }> = {
-  safe: { color: '#28c840', key: 'safety.safe' },
-  careful: { color: '#febc2e', key: 'safety.careful' },
-};
-const RISKY_LOOK = { color: '#ff6b6b', key: 'safety.risky' };
-
 /** Safety dot and label; anything but safe or careful reads as risky. */
 export function safetyLook(safety: unknown): { color: string; key: string } {
-  return (typeof safety === 'string' && SAFETY_LOOK[safety]) || RISKY_LOOK;
+  return safetyLevelLook(safety === 'safe' || safety === 'careful' ? safety : 'risky');
 }
 
-const SEVERITY_COLOR = { high: '#ff6b6b', medium: '#ffa64d', low: 'var(--state-info)' } as const;
+const SEVERITY_COLOR = { high: SAFETY_COLOR.risky, medium: 'var(--tone-orange)', low: 'var(--state-info)' } as const;
 
 interface Finding {
   id: string;

@@ -1,12 +1,11 @@
 // What the page asks of the shell around it: the version, and outside links opened
 // with the default handler.
+import { PAGE_VERSION } from '../version';
 import { invoke } from './invoke';
 import { isWindowShell } from './windowTransport';
 
-export const BROWSER_VERSION = '0.7.3';
-
 export async function appVersion(): Promise<string> {
-  if (!isWindowShell()) return BROWSER_VERSION;
+  if (!isWindowShell()) return PAGE_VERSION;
   const version = await invoke<unknown>('plugin:version');
   if (typeof version !== 'string') throw 'invalid version';
   return version;

@@ -35,7 +35,7 @@ export function UninstallDialog({ u }: { u: ReturnType<typeof useUninstall> }) {
     return (
       <label
         key={c.id}
-        className={`grid grid-cols-[22px_88px_1fr_82px] items-start gap-2 rounded-[10px] px-2 py-2 ${ticked ? 'bg-[color-mix(in_srgb,var(--risk-safe,#2a9d5c)_10%,transparent)]' : ''} ${u.executing || c.protected ? 'cursor-not-allowed' : 'cursor-pointer'}`}
+        className={`grid grid-cols-[22px_88px_1fr_82px] items-start gap-2 rounded-[10px] px-2 py-2 ${ticked ? 'bg-[color-mix(in_srgb,var(--safe)_10%,transparent)]' : ''} ${u.executing || c.protected ? 'cursor-not-allowed' : 'cursor-pointer'}`}
         data-candidate={c.id}
         data-ticked={ticked}
       >

@@ -27,9 +27,9 @@ describe('optimisation report display', () => {
 
   it('colours the score by band', () => {
     expect(scoreColor(80)).toBe('var(--brand-deep)');
-    expect(scoreColor(79)).toBe('#b7791f');
-    expect(scoreColor(60)).toBe('#b7791f');
-    expect(scoreColor(59)).toBe('#c2410c');
+    expect(scoreColor(79)).toBe('var(--tone-amber)');
+    expect(scoreColor(60)).toBe('var(--tone-amber)');
+    expect(scoreColor(59)).toBe('var(--tone-rust)');
   });
 
   it('offers a button only for routes and System Settings, labelled by the report first', () => {

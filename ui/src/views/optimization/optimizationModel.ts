@@ -1,5 +1,6 @@
 // The optimisation report as the view reads it, and the pure choices made from it:
 // the order of the suggestions, the colours and the texts of their labels and buttons.
+import { SAFETY_COLOR } from '@/lib/safetyColors';
 
 export type Severity = 'critical' | 'warning' | 'info';
 
@@ -36,16 +37,16 @@ export function sortBySeverity(suggestions: readonly OptimizationSuggestion[]): 
     .map(({ suggestion }) => suggestion);
 }
 
-/** Deep brand from 80, amber from 60, dark orange below. */
+/** Deep brand from 80, amber from 60, rust below. */
 export function scoreColor(score: number): string {
   if (score >= 80) return 'var(--brand-deep)';
-  if (score >= 60) return '#b7791f';
-  return '#c2410c';
+  if (score >= 60) return 'var(--tone-amber)';
+  return 'var(--tone-rust)';
 }
 
 export function severityColor(severity: string): string {
-  if (severity === 'critical') return '#ff6b6b';
-  if (severity === 'warning') return '#b7791f';
+  if (severity === 'critical') return SAFETY_COLOR.risky;
+  if (severity === 'warning') return 'var(--tone-amber)';
   return 'var(--brand-deep)';
 }
 

@@ -75,9 +75,9 @@ describe('one-click ticks', () => {
   });
 
   it('labels risk and confidence, unknown values as the middle ones', () => {
-    expect(riskChip('safe').color).toBe('#28c840');
+    expect(riskChip('safe').color).toBe('var(--safe)');
     expect(riskChip('risky').key).toBe('safety.risky');
-    expect(riskChip('odd')).toEqual({ color: '#febc2e', key: 'safety.careful' });
+    expect(riskChip('odd')).toEqual({ color: 'var(--careful)', key: 'safety.careful' });
     expect(confidenceKey('weird')).toBe('apps.confidence.medium');
     expect(rowTooltip(item('t', { reason: 'why', evidence: ['e1', 'e2'] }))).toBe('/p/t\nwhy\ne1\ne2');
   });

@@ -1,5 +1,6 @@
 // The one-click plan as the view reads it, and the tick rules: default ticks, item and
 // group changes (protected items never change), and the figures shown.
+import { safetyLevelLook } from '@/lib/safetyColors';
 import type { CleanItemMeta } from '@/lib/types';
 
 export interface DeepCleanItem {
@@ -92,10 +93,9 @@ export function tickFigures(items: readonly DeepCleanItem[], ticks: readonly str
   return f;
 }
 
+/** Anything but safe or risky reads as careful. */
 export function riskChip(risk: string): { color: string; key: string } {
-  if (risk === 'safe') return { color: '#28c840', key: 'safety.safe' };
-  if (risk === 'risky') return { color: '#ff6b6b', key: 'safety.risky' };
-  return { color: '#febc2e', key: 'safety.careful' };
+  return safetyLevelLook(risk === 'safe' || risk === 'risky' ? risk : 'careful');
 }
 
 export function confidenceKey(confidence: string): string {

@@ -20,7 +20,7 @@ export function ResultFigureTiles({ figures }: { figures: ResultFigures }) {
       value: figures.selectedSize,
       detail: t('results.selectedDetail', { count: formatCount(figures.selectedCount) }),
     },
-    { testId: 'figure-review', color: '#c88400', label: t('results.reviewCandidates'), value: figures.reviewSize, detail: t('results.reviewDetail') },
+    { testId: 'figure-review', color: 'var(--tone-review)', label: t('results.reviewCandidates'), value: figures.reviewSize, detail: t('results.reviewDetail') },
   ];
   return (
     <div className="grid grid-cols-3 gap-3">

@@ -69,11 +69,11 @@ describe('result figures', () => {
 
 describe('category block figures', () => {
   it.each([
-    ['only safe items', category('c', [item('a', 5)]), '#28c840', 'safety.safe'],
-    ['safe and review items', category('c', [item('a', 5), item('b', 5, { safety: 'careful' })]), '#febc2e', 'results.category.mixedSafety'],
-    ['only review items in a risky category', category('c', [item('b', 5, { safety: 'careful' })], 'risky'), '#ff6b6b', 'safety.risky'],
-    ['only review items in a careful category', category('c', [item('b', 5, { safety: 'risky' })], 'careful'), '#febc2e', 'safety.careful'],
-    ['review items of 0 bytes', category('c', [item('a', 5), item('b', 0, { safety: 'risky' })]), '#28c840', 'safety.safe'],
+    ['only safe items', category('c', [item('a', 5)]), 'var(--safe)', 'safety.safe'],
+    ['safe and review items', category('c', [item('a', 5), item('b', 5, { safety: 'careful' })]), 'var(--careful)', 'results.category.mixedSafety'],
+    ['only review items in a risky category', category('c', [item('b', 5, { safety: 'careful' })], 'risky'), 'var(--risky)', 'safety.risky'],
+    ['only review items in a careful category', category('c', [item('b', 5, { safety: 'risky' })], 'careful'), 'var(--careful)', 'safety.careful'],
+    ['review items of 0 bytes', category('c', [item('a', 5), item('b', 0, { safety: 'risky' })]), 'var(--safe)', 'safety.safe'],
   ])('marker for %s', (_name, cat, color, key) => {
     const b = blockFigures(cat, {});
     expect([b.markerColor, b.markerKey]).toEqual([color, key]);

@@ -1,5 +1,6 @@
 // Figures of the results view, derived from the loaded categories at each render.
 import { categoryFigures, effectiveSafety, effectiveSelection, isItemSelected, isSelectable, selectionFigures } from '@/app/selection';
+import { SAFETY_COLOR } from '@/lib/safetyColors';
 import type { AiAnalysisResult, Category, CleanItem, PageSelection, ScanPermissionDiagnostics } from '@/lib/types';
 
 export interface Candidate {
@@ -121,10 +122,10 @@ export function blockFigures(category: Category, selection: PageSelection): Bloc
   const reviewSize = sum(review);
   const safeSize = sum(safe);
   const own = categoryFigures(category, selection);
-  let markerColor = '#28c840';
+  let markerColor = SAFETY_COLOR.safe;
   let markerKey = 'safety.safe';
   if (reviewSize > 0) {
-    markerColor = category.safety === 'risky' ? '#ff6b6b' : '#febc2e';
+    markerColor = category.safety === 'risky' ? SAFETY_COLOR.risky : SAFETY_COLOR.careful;
     markerKey = safeSize > 0 ? 'results.category.mixedSafety' : category.safety === 'risky' ? 'safety.risky' : 'safety.careful';
   }
   return {
