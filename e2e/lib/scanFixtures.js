@@ -154,6 +154,13 @@ export function verdict(itemId, source, recommendation, confidence) {
 
 // ------------------------------------------------------------------ page helpers
 
+/** Runs a full scan from the scan view and waits for its results. */
+export async function scanFromPage(page) {
+  await page.locator('[data-nav="scan"]').click();
+  await page.getByTestId('scan-start').click();
+  await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+}
+
 export const emit = (page, name, payload) => page.evaluate(([n, p]) => window.__PELLACOR_EMIT__(n, p), [name, payload]);
 
 /** Calls of one command the page made so far. */

@@ -7,16 +7,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
+import { assertNothingLeaked, CHAT, OLLAMA_PREFS, setPrefs } from '../lib/aiScan.js';
 import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 import { openAiReply, startFakeProvider } from '../lib/fakeProvider.js';
-import { callsOf, HOSTILE, lastScanOf, noAiPrefs, richScan, SCAN_ID } from '../lib/scanFixtures.js';
+import { callsOf, HOSTILE, lastScanOf, noAiPrefs, richScan, SCAN_ID, scanFromPage } from '../lib/scanFixtures.js';
 
 const MiB = 1024 ** 2;
-const CHAT = '/v1/chat/completions';
-const PREFS = {
-  aiProviders: [{ id: 'ollama', name: 'Ollama', baseUrl: 'http://localhost:11434/v1', apiKey: 'ollama', model: 'qwen3:4b' }],
-  selectedAiProviderId: 'ollama',
-};
 // Candidates are named by their keys; the native side turns them back into ids.
 const REPLY = {
   summary: 'Both caches can go.',
@@ -56,6 +52,14 @@ function makeHome() {
   writeFixtureFile(fixture.home, 'Library/Caches/com.example.Notes/blob', 2 * MiB);
   writeSparseFile(fixture.home, 'Movies/holiday.mov', 800 * MiB);
   return fixture;
+}
+
+/** A fresh page on the server's home view; canned answers in place offer the route hook. */
+async function openHome(url, locale) {
+  const b = await openBrowser({ locale, canned: {} });
+  await b.page.goto(url);
+  await b.page.getByTestId('view-overview').waitFor();
+  return b;
 }
 
 const route = (page, view) => page.evaluate((v) => window.__PELLACOR_ROUTE__(v), view);
@@ -109,9 +113,7 @@ for (const locale of ['en-US', 'zh-CN']) {
       fake.on('POST', CHAT, openAiReply(JSON.stringify(REPLY)));
       fixture = makeHome();
       server = await startServer({ ...fixture, args: fake.connectTo() });
-      const defaults = (await server.invoke('get_prefs')).value;
-      const saved = await server.invoke('set_prefs', { prefs: { ...defaults, ...PREFS } });
-      assert.ok(saved.ok, JSON.stringify(saved));
+      await setPrefs(server, OLLAMA_PREFS);
     });
     after(async () => {
       await server?.stop();
@@ -119,14 +121,10 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('answers a chip after a real scan, and Apply sets the results selection', async () => {
-      const b = await openBrowser({ locale, canned: {} });
+      const b = await openHome(server.url, locale);
       try {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
-        await page.locator('[data-nav="scan"]').click();
-        await page.getByTestId('scan-start').click();
-        await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+        await scanFromPage(page);
         const scan = (await server.invoke('get_scan_results')).value;
         const notes = scan.categories.flatMap((c) => c.items).find((i) => i.name === 'com.example.Notes');
 
@@ -156,12 +154,11 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await messages(page).nth(1).textContent(), T.prompts[0]);
         assert.equal(await messages(page).nth(1).getAttribute('data-role'), 'user');
 
-        // The provider was asked once, without paths or ids.
+        // The provider was asked once, with the question and without paths or ids.
         const asked = fake.requests.slice(sentBefore);
         assert.equal(asked.length, 1);
         assert.ok(asked[0].body.includes(T.prompts[0].replaceAll('"', '')));
-        assert.ok(!asked[0].body.includes(fixture.home));
-        assert.ok(!asked[0].body.includes(notes.id));
+        assertNothingLeaked(asked, fixture.home, scan.categories.flatMap((c) => c.items));
 
         // The answer as the native side gives it, drawn as text.
         const expected = (await server.invoke('analyze_scan_with_ai', { request: { message: T.prompts[0], scanId: scan.scanId } })).value;
@@ -198,11 +195,9 @@ for (const locale of ['en-US', 'zh-CN']) {
 
     it('answers with the local plan when the provider fails', async () => {
       fake.on('POST', CHAT, { error: { message: 'model exploded' } }, 500);
-      const b = await openBrowser({ locale, canned: {} });
+      const b = await openHome(server.url, locale);
       try {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await openAssistant(page);
         const question = 'free 1 GB please';
         await page.getByTestId('assistant-input').fill(question);
@@ -223,11 +218,9 @@ for (const locale of ['en-US', 'zh-CN']) {
 
     it('shows the native text and the failure hint before any scan', async () => {
       const empty = await startServer();
-      const b = await openBrowser({ locale, canned: {} });
+      const b = await openHome(empty.url, locale);
       try {
         const { page } = b;
-        await page.goto(empty.url);
-        await page.getByTestId('view-overview').waitFor();
         await openAssistant(page);
         await page.getByTestId('assistant-prompt').nth(2).click();
         await settled(page, 3);
