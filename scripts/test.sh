@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the format check, the whole
-# suite, the C++ tests under the sanitizers, and a short fuzz pass over the readers of
-# outside input (bench/fuzz.sh runs it longer).
+# suite (with the page's lint, `npm run lint` in ui/, as ctest's ui_lint), the C++ tests
+# under the sanitizers, and a short fuzz pass over the readers of outside input
+# (bench/fuzz.sh runs it longer).
 #   PELLACOR_JOBS=N   build and test jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,6 @@
 // In a browser there are no native dialogs: the page shows its own save, open,
 // confirm and alert dialogs, so every flow works (and is tested) there too.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { setBrowserDialogPresenter, type BrowserDialogRequest } from '@/lib/bridge';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Button } from '@/components/ui/button';
@@ -22,6 +22,7 @@ export function BrowserDialogHost() {
   const [text, setText] = useState('');
   const current = queue[0] ?? null;
   const currentRef = useRef<Pending | null>(null);
+  const pathId = useId();
 
   useEffect(() => {
     setBrowserDialogPresenter(
@@ -79,17 +80,20 @@ export function BrowserDialogHost() {
               accept();
             }}
           >
-            <label className="mb-1.5 block text-[12px] font-medium text-ink-2">{t('common.path')}</label>
+            {/* The path field is the dialog's first control, so it takes the focus on opening. */}
+            <label htmlFor={pathId} className="mb-1.5 block text-[12px] font-medium text-ink-2">
+              {t('common.path')}
+            </label>
             {request.kind === 'open' && request.multiple ? (
               <textarea
-                autoFocus
+                id={pathId}
                 value={text}
                 onChange={(e) => setText(e.target.value)}
                 rows={4}
                 className="mono w-full rounded-[var(--radius-control)] border border-hairline bg-card p-2.5 text-[12px] text-ink outline-none focus:border-brand"
               />
             ) : (
-              <Input autoFocus value={text} onChange={(e) => setText(e.target.value)} className="mono" spellCheck={false} />
+              <Input id={pathId} value={text} onChange={(e) => setText(e.target.value)} className="mono" spellCheck={false} />
             )}
           </form>
         )}

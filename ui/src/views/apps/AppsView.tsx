@@ -16,9 +16,9 @@ const LOADING_STEPS = ['apps.loadingStep.system', 'apps.loadingStep.user', 'apps
 function AppIcon({ app, size }: { app: InstalledApp; size: number }) {
   if (app.iconDataUrl) return <img src={app.iconDataUrl} alt="" width={size} height={size} className="shrink-0 object-contain" />;
   return (
-    <div className="flex shrink-0 items-center justify-center rounded-[10px] bg-[var(--surface-2,rgba(127,127,127,.12))] text-ink-2" style={{ width: size, height: size }}>
+    <span className="flex shrink-0 items-center justify-center rounded-[10px] bg-[var(--surface-2,rgba(127,127,127,.12))] text-ink-2" style={{ width: size, height: size }}>
       <Icon name="app" size={Math.round(size / 2)} />
-    </div>
+    </span>
   );
 }
 
@@ -102,20 +102,28 @@ export function AppsView() {
                 <div className="p-4 text-[12.5px] text-ink-2">{t('apps.noMatches')}</div>
               ) : (
                 visible.map((a) => (
-                  <div key={a.path} className={`row flex cursor-pointer items-center gap-3 rounded-[10px] px-2 py-2 ${a === app ? 'selected' : ''}`} onClick={() => l.select(a.path)} data-app={a.path}>
+                  // A button, so the list is reached and chosen with the keyboard too.
+                  <button
+                    type="button"
+                    key={a.path}
+                    className={`row flex w-full cursor-pointer items-center gap-3 rounded-[10px] border-0 bg-transparent px-2 py-2 text-left ${a === app ? 'selected' : ''}`}
+                    onClick={() => l.select(a.path)}
+                    aria-pressed={a === app}
+                    data-app={a.path}
+                  >
                     <AppIcon app={a} size={36} />
-                    <div className="min-w-0 flex-1">
-                      <div className="truncate text-[13px] font-semibold">
+                    <span className="block min-w-0 flex-1">
+                      <span className="block truncate text-[13px] font-semibold">
                         {a.displayName}
                         {a.version && <span className="ml-1.5 text-[11.5px] font-normal text-ink-3">v{a.version}</span>}
-                      </div>
-                      <div className="truncate text-[11.5px] text-ink-3">{a.bundleId || t('apps.noBundleId')}</div>
-                    </div>
-                    <div className="text-right">
-                      <div className="num text-[12.5px]">{formatBytes(a.sizeBytes)}</div>
-                      <div className={`text-[11px] ${a.dataBytes > 0 ? 'text-brand' : 'text-ink-3'}`}>{t('apps.dataValue', { value: a.dataBytes > 0 ? formatBytes(a.dataBytes) : t('apps.none') })}</div>
-                    </div>
-                  </div>
+                      </span>
+                      <span className="block truncate text-[11.5px] text-ink-3">{a.bundleId || t('apps.noBundleId')}</span>
+                    </span>
+                    <span className="block text-right">
+                      <span className="num block text-[12.5px]">{formatBytes(a.sizeBytes)}</span>
+                      <span className={`block text-[11px] ${a.dataBytes > 0 ? 'text-brand' : 'text-ink-3'}`}>{t('apps.dataValue', { value: a.dataBytes > 0 ? formatBytes(a.dataBytes) : t('apps.none') })}</span>
+                    </span>
+                  </button>
                 ))
               )}
             </div>

@@ -1,9 +1,11 @@
 // The uninstall dialog: the plan's candidates with their tags, the ticks, execution and
 // the removed and failed items.
+import * as DialogPrimitive from '@radix-ui/react-dialog';
 import { formatBytes } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { Dialog, DialogContent } from '@/components/ui/dialog';
 import { openSystemSettings } from '@/lib/commands';
 import { confidenceLabel, hasPermissionFailure, kindChip, needsManualSelect, riskLabel, tickedBytes, type UninstallCandidate } from './appsModel';
 import type { useUninstall } from './useUninstall';
@@ -55,15 +57,24 @@ export function UninstallDialog({ u }: { u: ReturnType<typeof useUninstall> }) {
     );
   };
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/[.22]" onClick={(e) => e.target === e.currentTarget && u.close()} data-testid="uninstall-dialog" data-planning={u.planning} data-executing={u.executing} data-result={u.result !== null}>
-      <div className="card flex max-h-[86vh] w-[620px] flex-col gap-3 p-5">
+    // A modal dialog: the focus stays inside, Escape and a click outside close it (the
+    // hook refuses while planning or executing).
+    <Dialog open onOpenChange={(open) => !open && u.close()}>
+      <DialogContent
+        className="flex max-h-[86vh] max-w-[620px] flex-col gap-3"
+        closeLabel={t('apps.cancel')}
+        data-testid="uninstall-dialog"
+        data-planning={u.planning}
+        data-executing={u.executing}
+        data-result={u.result !== null}
+      >
         <div className="flex items-center gap-3">
           <div className="flex h-10 w-10 items-center justify-center rounded-[12px] bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] text-danger">
             <Icon name="warn" size={18} />
           </div>
           <div>
-            <h2 className="m-0 text-[16px] font-[700]">{t('apps.uninstallTitle', { name: u.target.displayName })}</h2>
-            <p className="m-0 text-[12px] text-ink-2">{t('apps.uninstallSubtitle')}</p>
+            <DialogPrimitive.Title className="m-0 text-[16px] font-[700]">{t('apps.uninstallTitle', { name: u.target.displayName })}</DialogPrimitive.Title>
+            <DialogPrimitive.Description className="m-0 text-[12px] text-ink-2">{t('apps.uninstallSubtitle')}</DialogPrimitive.Description>
           </div>
         </div>
         <div className="card-soft flex justify-between px-4 py-3 text-[12.5px]" data-testid="uninstall-summary">
@@ -131,7 +142,7 @@ export function UninstallDialog({ u }: { u: ReturnType<typeof useUninstall> }) {
             </Button>
           )}
         </div>
-      </div>
-    </div>
+      </DialogContent>
+    </Dialog>
   );
 }

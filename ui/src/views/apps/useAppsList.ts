@@ -58,7 +58,7 @@ export function useAppsList() {
         if (mounted.current) setLoading(false);
       }
     },
-    [t],
+    [mounted, t],
   );
 
   const setSearch = (text: string) => {

@@ -62,6 +62,7 @@ export function useCleanRun(itemIds: string[], onComplete: (event: CleanProgress
       window.clearTimeout(summaryTimer);
     };
     // The id list is followed through its key; `itemIds` and `t` are read as they are then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- see above
   }, [key]);
 
   return { state, finished, durationMs, error };

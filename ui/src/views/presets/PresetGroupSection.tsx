@@ -40,39 +40,42 @@ export function PresetGroupSection({
   );
   return (
     <section className="card overflow-hidden" data-testid="preset-group" data-group={group.id} data-expanded={expanded}>
-      <div
-        role="button"
-        tabIndex={0}
-        aria-expanded={expanded}
-        className="flex cursor-pointer items-center gap-3 px-4 py-3.5 transition-colors hover:bg-hover"
-        onClick={onToggleExpanded}
-        onKeyDown={disclosureKeyDown(onToggleExpanded)}
-      >
-        <span className="flex-none text-ink-3">
-          <Icon name={expanded ? 'chevronDown' : 'chevron'} size={16} />
-        </span>
-        <div className="min-w-0 flex-1">
-          <div className="flex min-w-0 flex-wrap items-center gap-2">
-            <span className="truncate text-[14px] font-semibold">{group.label}</span>
-            {f.riskyCount > 0 && (
-              <span className="chip text-danger" data-chip="risky-count">
-                {t('presets.highRiskCount', { count: f.riskyCount })}
-              </span>
-            )}
-            {f.protectedCount > 0 && (
-              <span className="chip" data-chip="protected-count">
-                {t('presets.protectedCount', { count: f.protectedCount })}
-              </span>
-            )}
+      {/* The group's buttons sit beside the disclosure header, not inside it: no control in a control. */}
+      <div className="flex items-center gap-3 px-4 py-3.5 transition-colors hover:bg-hover">
+        <div
+          role="button"
+          tabIndex={0}
+          aria-expanded={expanded}
+          className="flex min-w-0 flex-1 cursor-pointer items-center gap-3"
+          onClick={onToggleExpanded}
+          onKeyDown={disclosureKeyDown(onToggleExpanded)}
+        >
+          <span className="flex-none text-ink-3">
+            <Icon name={expanded ? 'chevronDown' : 'chevron'} size={16} />
+          </span>
+          <div className="min-w-0 flex-1">
+            <div className="flex min-w-0 flex-wrap items-center gap-2">
+              <span className="truncate text-[14px] font-semibold">{group.label}</span>
+              {f.riskyCount > 0 && (
+                <span className="chip text-danger" data-chip="risky-count">
+                  {t('presets.highRiskCount', { count: f.riskyCount })}
+                </span>
+              )}
+              {f.protectedCount > 0 && (
+                <span className="chip" data-chip="protected-count">
+                  {t('presets.protectedCount', { count: f.protectedCount })}
+                </span>
+              )}
+            </div>
+            <div className="mt-0.5 truncate text-[12px] text-ink-2" title={group.description}>
+              {group.description}
+            </div>
           </div>
-          <div className="mt-0.5 truncate text-[12px] text-ink-2" title={group.description}>
-            {group.description}
-          </div>
+          {column(t('common.total'), formatBytes(group.totalBytes), 'total')}
+          {column(t('common.selected'), formatBytes(f.tickedSize), 'selected')}
+          {column(t('presets.itemsMetric'), `${formatCount(f.tickedCount)} / ${formatCount(f.count)}`, 'items')}
         </div>
-        {column(t('common.total'), formatBytes(group.totalBytes), 'total')}
-        {column(t('common.selected'), formatBytes(f.tickedSize), 'selected')}
-        {column(t('presets.itemsMetric'), `${formatCount(f.tickedCount)} / ${formatCount(f.count)}`, 'items')}
-        <div className="flex flex-none items-center gap-1.5" onClick={(e) => e.stopPropagation()} onKeyDown={(e) => e.stopPropagation()}>
+        <div className="flex flex-none items-center gap-1.5">
           <button type="button" className="chip cursor-pointer border-0 disabled:cursor-default disabled:opacity-50" disabled={executing} onClick={onSelectRecommended} data-action="select-recommended">
             {t('presets.selectRecommended')}
           </button>

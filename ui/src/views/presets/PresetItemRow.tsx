@@ -1,4 +1,5 @@
 // One plan item: its tick, label, chips, path and reason, the Meta and AI buttons, the size.
+import type { MouseEvent } from 'react';
 import { formatBytes } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
@@ -25,7 +26,14 @@ export function PresetItemRow({
   const { t } = useI18n();
   const risk = riskChip(item.risk);
   const locked = executing || item.protected;
+  // Clicks in the row's own buttons stay there; the row's click only toggles the tick.
+  const own = (action: () => void) => (event: MouseEvent) => {
+    event.stopPropagation();
+    action();
+  };
   return (
+    // The check box is the row's keyboard control; a click anywhere on the row is a larger target for the mouse.
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
     <div
       className={cn('row grid min-h-[54px] grid-cols-[24px_minmax(0,1fr)_120px_92px] items-center gap-3 px-2.5 py-2', ticked && 'selected')}
       style={{ opacity: executing && !item.protected ? 0.6 : 1 }}
@@ -60,12 +68,12 @@ export function PresetItemRow({
         <div className="num mt-0.5 truncate text-[11.5px] text-ink-3">{item.displayPath}</div>
         {item.reason && <div className="mt-0.5 truncate text-[11.5px] text-ink-2">{item.reason}</div>}
       </div>
-      <div className="flex justify-end gap-1" onClick={(e) => e.stopPropagation()}>
-        <Button variant="ghost" size="xs" onClick={onOpenMeta} data-action="meta">
+      <div className="flex justify-end gap-1">
+        <Button variant="ghost" size="xs" onClick={own(onOpenMeta)} data-action="meta">
           <Icon name="info" size={12} />
           Meta
         </Button>
-        <Button variant="ghost" size="xs" onClick={onAskAi} disabled={item.protected} data-action="ai">
+        <Button variant="ghost" size="xs" onClick={own(onAskAi)} disabled={item.protected} data-action="ai">
           <Icon name="brain" size={12} />
           AI
         </Button>

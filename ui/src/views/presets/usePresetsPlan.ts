@@ -75,7 +75,7 @@ export function usePresetsPlan({ onNewPlan }: { onNewPlan(): void }) {
         if (mounted.current) setPlanning(false);
       }
     },
-    [setTicks, t],
+    [mounted, setTicks, t],
   );
 
   const changeTicks = (change: (ticks: string[]) => string[]) => {

@@ -43,51 +43,54 @@ export function CategoryBlock({
 
   return (
     <section className="card overflow-hidden" data-testid="category-block" data-category={category.id} data-expanded={expanded}>
-      <div
-        role="button"
-        tabIndex={0}
-        aria-expanded={expanded}
-        className="flex cursor-pointer items-center gap-3.5 px-4 py-3.5 transition-colors hover:bg-hover"
-        onClick={onToggleExpanded}
-        onKeyDown={disclosureKeyDown(onToggleExpanded)}
-      >
+      {/* The check box sits beside the disclosure header, not inside it: no control in a control. */}
+      <div className="flex items-center gap-3.5 px-4 py-3.5 transition-colors hover:bg-hover">
         <TriStateCheck state={categoryCheckState(category, selections)} onClick={() => onToggleCat(category.id)} label={label} />
-        <span className="flex h-[34px] w-[34px] flex-none items-center justify-center rounded-[10px]" style={{ background: `${color}1f`, color }}>
-          <Icon name={category.icon} size={18} />
-        </span>
-        <div className="min-w-0 flex-1">
-          <div className="flex min-w-0 flex-wrap items-center gap-x-2.5 gap-y-0.5">
-            <span className="truncate text-[14px] font-semibold">{label}</span>
-            <span className="inline-flex items-center gap-1.5 text-[11.5px] text-ink-2" data-testid="safety-marker">
-              <span className="h-2 w-2 rounded-full" style={{ background: f.markerColor }} />
-              {t(f.markerKey)}
-            </span>
-          </div>
-          {category.aiSummary && <div className="mt-0.5 truncate text-[12px] text-ink-2">{category.aiSummary}</div>}
-          {showReview && (
-            <div className="num mt-0.5 text-[11.5px] text-ink-3">
-              {t('results.category.reviewSummary', {
-                selectedSize: formatBytes(f.selectedSize),
-                safeSize: formatBytes(f.safeSize),
-                reviewSize: formatBytes(f.reviewSize),
-              })}
-              {f.selectedReviewSize > 0 && t('results.category.selectedReview', { size: formatBytes(f.selectedReviewSize) })}
+        <div
+          role="button"
+          tabIndex={0}
+          aria-expanded={expanded}
+          className="flex min-w-0 flex-1 cursor-pointer items-center gap-3.5"
+          onClick={onToggleExpanded}
+          onKeyDown={disclosureKeyDown(onToggleExpanded)}
+        >
+          <span className="flex h-[34px] w-[34px] flex-none items-center justify-center rounded-[10px]" style={{ background: `${color}1f`, color }}>
+            <Icon name={category.icon} size={18} />
+          </span>
+          <div className="min-w-0 flex-1">
+            <div className="flex min-w-0 flex-wrap items-center gap-x-2.5 gap-y-0.5">
+              <span className="truncate text-[14px] font-semibold">{label}</span>
+              <span className="inline-flex items-center gap-1.5 text-[11.5px] text-ink-2" data-testid="safety-marker">
+                <span className="h-2 w-2 rounded-full" style={{ background: f.markerColor }} />
+                {t(f.markerKey)}
+              </span>
             </div>
-          )}
-        </div>
-        <div className="num flex-none text-right">
-          <div className="text-[14px] font-semibold" data-testid="block-size">
-            {formatBytes(f.selectedSize)}
-            <span className="font-normal text-ink-3"> / {formatBytes(f.selectableSize)}</span>
+            {category.aiSummary && <div className="mt-0.5 truncate text-[12px] text-ink-2">{category.aiSummary}</div>}
+            {showReview && (
+              <div className="num mt-0.5 text-[11.5px] text-ink-3">
+                {t('results.category.reviewSummary', {
+                  selectedSize: formatBytes(f.selectedSize),
+                  safeSize: formatBytes(f.safeSize),
+                  reviewSize: formatBytes(f.reviewSize),
+                })}
+                {f.selectedReviewSize > 0 && t('results.category.selectedReview', { size: formatBytes(f.selectedReviewSize) })}
+              </div>
+            )}
           </div>
-          <div className="text-[11.5px] text-ink-3" data-testid="block-count">
-            {t('results.category.countSummary', { selectedCount: formatCount(f.selectedCount), totalCount: formatCount(f.selectableCount) })}
-            {f.reviewCount > 0 && t('results.category.reviewCount', { count: formatCount(f.reviewCount) })}
+          <div className="num flex-none text-right">
+            <div className="text-[14px] font-semibold" data-testid="block-size">
+              {formatBytes(f.selectedSize)}
+              <span className="font-normal text-ink-3"> / {formatBytes(f.selectableSize)}</span>
+            </div>
+            <div className="text-[11.5px] text-ink-3" data-testid="block-count">
+              {t('results.category.countSummary', { selectedCount: formatCount(f.selectedCount), totalCount: formatCount(f.selectableCount) })}
+              {f.reviewCount > 0 && t('results.category.reviewCount', { count: formatCount(f.reviewCount) })}
+            </div>
           </div>
+          <span className="flex-none text-ink-3 transition-transform duration-200" style={{ transform: expanded ? 'rotate(90deg)' : 'none' }}>
+            <Icon name="chevron" size={16} />
+          </span>
         </div>
-        <span className="flex-none text-ink-3 transition-transform duration-200" style={{ transform: expanded ? 'rotate(90deg)' : 'none' }}>
-          <Icon name="chevron" size={16} />
-        </span>
       </div>
 
       {expanded && (

@@ -108,7 +108,7 @@ export function CategoryDetailView({
               className="grid items-center gap-3 border-b border-hairline px-4 py-2.5 text-[11.5px] font-semibold text-ink-3"
               style={{ gridTemplateColumns: GRID }}
             >
-              <span className="flex cursor-pointer" onClick={() => onToggleCat(category.id)}>
+              <span className="flex">
                 <TriStateCheck state={categoryCheckState(category, selections)} onClick={() => onToggleCat(category.id)} label={label} />
               </span>
               <span />
@@ -168,6 +168,8 @@ function DetailRow({
   const selectable = isSelectable(item);
   const typeText = item.type ? item.type : item.app ? t('categoryDetail.fileData') : t('common.folder');
   return (
+    // The check box is the row's keyboard control; a click anywhere on the row is a larger target for the mouse.
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
     <div
       className={cn('row grid items-center gap-3 px-2.5 py-2', selected && 'selected', selectable ? 'cursor-pointer' : 'cursor-default')}
       style={{ gridTemplateColumns: GRID, opacity: selectable ? 1 : 0.58 }}

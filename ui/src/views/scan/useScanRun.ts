@@ -118,6 +118,7 @@ export function useScanRun(onComplete: (result: ScanResult) => void) {
     const known = runningScan();
     if (known) void adopt(known);
     // Once, when the view opens; later scans are started or adopted by the user's click.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- see above
   }, []);
 
   const cancel = () => {

@@ -84,11 +84,12 @@ export function useOllama({ prefs, updatePrefs }: Pick<PrefsHandle, 'prefs' | 'u
         if (live.current) setDetecting(false);
       }
     })();
-  }, [t, updatePrefs]);
+  }, [live, t, updatePrefs]);
 
   useEffect(() => {
     detect();
     // Once per mounting of the settings view.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- see above
   }, []);
 
   const pickModel = useCallback(
@@ -117,7 +118,7 @@ export function useOllama({ prefs, updatePrefs }: Pick<PrefsHandle, 'prefs' | 'u
       })
       .catch((err) => live.current && setError(errorText(err, t('settings.ollama.testFailed'))))
       .finally(() => live.current && setTesting(false));
-  }, [model, t]);
+  }, [live, model, t]);
 
   return { status, models, detecting, testing, info, error, detect, pickModel, testModel };
 }

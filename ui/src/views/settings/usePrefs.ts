@@ -48,6 +48,7 @@ export function usePrefs({ normalize }: PrefsOptions = {}): PrefsHandle {
       live = false;
     };
     // One read per mounting; `normalize` is fixed for the view.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- see above
   }, [holder]);
 
   const updatePrefs = useCallback(
