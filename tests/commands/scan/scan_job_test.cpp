@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "scanner/scan_lookup.hpp"
 #include "scanner/stored_scan_results.hpp"
 #include "support/command_context.hpp"
+#include "support/fake_ai_provider.hpp"
 #include "support/recording_event_sink.hpp"
 #include "support/scan_result_fixture.hpp"
 #include "support/temp_home.hpp"
@@ -112,16 +114,41 @@ TEST(ScanJob, TheScanGetsAnAiSenderOnlyWhenAProviderWasChosen) {
     return ScanCancelled{"job-1", 0, 0, 0};
   }));
   EXPECT_FALSE(had_sender);
+  EXPECT_TRUE(f.events->payloads("ai-analysis-progress").empty());
+}
 
-  auto job = f.job([&](const AppContext&, const std::string&, const ScanOptions&,
-                       std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
-    had_sender = ai.has_value();
-    if (ai) queue_ai_batch(*ai, test::sample_scan_result("job-1").categories[0]);
-    return ScanCancelled{"job-1", 0, 0, 0};
-  });
-  job.provider = AiProviderConfig{"openai", "OpenAI", "https://api.example.test/v1", "sk-x", "m"};
-  run_scan_job(f.ctx, std::move(job));
-  EXPECT_TRUE(had_sender);
+// However the scan ends, dropping its sender closes the channel, so the worker reports
+// and ends (here with "fallback": the provider's port is closed).
+TEST(ScanJob, TheAiWorkerEndsHoweverTheScanEnds) {
+  enum class End { finished, cancelled, throws };
+  for (End end : {End::finished, End::cancelled, End::throws}) {
+    JobFixture f;
+    bool had_sender = false;
+    auto job = f.job([&](const AppContext&, const std::string&, const ScanOptions&,
+                         std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
+      had_sender = ai.has_value();
+      auto result = test::sample_scan_result("job-1");
+      if (ai) queue_ai_batch(*ai, result.categories[0]);
+      if (end == End::throws) throw std::runtime_error("disk vanished");
+      if (end == End::cancelled) return ScanCancelled{"job-1", 0, 0, 0};
+      return result;
+    });
+    job.provider = AiProviderConfig{
+        "openai", "OpenAI", "http://127.0.0.1:" + std::to_string(test::closed_port()) + "/v1",
+        "sk-test-key-123456", "m"};
+    run_scan_job(f.ctx, std::move(job));
+    EXPECT_TRUE(had_sender);
+
+    std::vector<Json> progress;
+    for (int i = 0; i < 1000; ++i) {
+      progress = f.events->payloads("ai-analysis-progress");
+      if (!progress.empty() && progress.back()["status"] == "fallback") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(progress.size(), 3u) << static_cast<int>(end);
+    EXPECT_EQ(progress[2]["status"], "fallback");
+    EXPECT_EQ(progress[2]["totalBatches"], 1);
+  }
 }
 
 }  // namespace
