@@ -7,14 +7,13 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { formatBytes, openBrowser, screenshot, startServer } from '../lib/harness.js';
 import { startFakeProvider } from '../lib/fakeProvider.js';
-import { CHAT, OLLAMA_PREFS, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs, waitUntil } from '../lib/aiScan.js';
+import { CHAT, OLLAMA_PREFS, closedPort, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs, waitUntil } from '../lib/aiScan.js';
 
 const TEXTS = {
   'en-US': {
     title: 'Pel AI Suggestions',
     thinkingTitle: 'Pel is generating AI suggestions',
     thinking: (label) => `AI analyzing "${label}".`,
-    thinkingGeneral: 'AI analyzing; local rules are ready.',
     thinkingPill: 'AI analyzing',
     pill: 'AI ready',
     main: (count, size, extras) => `AI suggests ${count} items · ${size}; ${extras} extras.`,
@@ -27,7 +26,6 @@ const TEXTS = {
     title: 'Pel 的 AI 建议',
     thinkingTitle: 'Pel 正在后台生成 AI 建议',
     thinking: (label) => `AI 分析「${label}」中。`,
-    thinkingGeneral: 'AI 分析中；本地规则可先用。',
     thinkingPill: 'AI 后台分析中',
     pill: 'AI 已生成',
     main: (count, size, extras) => `AI 建议 ${count} 项 · ${size}，扩展 ${extras} 项。`,
@@ -102,8 +100,9 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await text(thinking.getByTestId('ai-title')), T.thinkingTitle);
         assert.equal(await page.getByTestId('ai-apply').isDisabled(), true);
         assert.equal(await page.getByTestId('ai-pill').textContent(), T.thinkingPill);
-        // The first batch began before the page came: it shows the general text until the next event.
-        assert.equal(await text(thinking.getByTestId('ai-main')), T.thinkingGeneral);
+        // The first batch began before the results appeared; the card still names it.
+        const first = /分析当前分类「(.*?)」/.exec(promptOf(fake.requests[0]))[1];
+        assert.equal(await text(thinking.getByTestId('ai-main')), T.thinking(first));
         gates[0].open();
         await waitUntil(() => fake.requests.length === 2);
         const second = /分析当前分类「(.*?)」/.exec(promptOf(fake.requests[1]))[1];
@@ -157,3 +156,36 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
   });
 }
+
+describe('AI card on a real scan when the provider cannot be reached', () => {
+  let server;
+  before(async () => {
+    server = await startServer({ ...makeAiScanHome(), args: ['--test-connect-to', `localhost:11434:127.0.0.1:${await closedPort()}`] });
+    await setPrefs(server, OLLAMA_PREFS);
+  });
+  after(async () => {
+    await server?.stop();
+  });
+
+  it('falls back to the local rules with the native message', async () => {
+    const b = await openBrowser({ locale: 'en-US' });
+    try {
+      const { page } = b;
+      await page.goto(server.url);
+      await page.getByTestId('view-overview').waitFor();
+      await page.locator('[data-nav="scan"]').click();
+      await page.getByTestId('scan-start').click();
+      await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+      const card = page.locator('[data-testid=ai-card][data-status=fallback]');
+      await card.waitFor({ timeout: 60000 });
+      const scanId = (await server.invoke('get_app_snapshot')).value.lastScan.scanId;
+      assert.equal((await server.invoke('get_ai_analysis_result', { scanId })).value, null);
+      assert.equal(await text(card.getByTestId('ai-title')), 'Pel Local Suggestions');
+      assert.ok(['AI 没有返回可用建议，继续使用本地规则。', 'AI returned no usable picks. Using local rules.'].includes(await text(card.getByTestId('ai-note'))));
+      assert.equal(await page.getByTestId('ai-diff').isDisabled(), true);
+      assert.ok((await text(page.getByTestId('ai-apply'))).startsWith('Restore defaults'));
+    } finally {
+      await b.close();
+    }
+  });
+});

@@ -2,7 +2,7 @@
 // (bridge/invoke), the event-stream reader, dialogs, shell facilities and the plain
 // rejection text. Test hooks install themselves from bridge/invoke.
 export { type Args, type EventHandler, rejectionText, type Unsubscribe } from './bridge/protocol';
-export { invoke, listen } from './bridge/invoke';
+export { invoke, latestEvent, listen } from './bridge/invoke';
 export { parseEventBlocks, splitEventStream, type StreamEvent, takeEvents } from './bridge/eventStream';
 export { isWindowShell } from './bridge/windowTransport';
 export {

@@ -1,5 +1,5 @@
 // One subscription per native event; each resolves with its unsubscribe function.
-import { listen, type Unsubscribe } from './bridge';
+import { latestEvent, listen, type Unsubscribe } from './bridge';
 import type { AiAnalysisProgressEvent, CleanProgressEvent, ScanCancelledEvent, ScanProgressEvent, ScanResult } from './types';
 
 type Handler<T> = (payload: T) => void;
@@ -12,6 +12,8 @@ export const onScanProgress = on<ScanProgressEvent>('scan-progress');
 export const onScanFinished = on<ScanResult>('scan-finished');
 export const onScanCancelled = on<ScanCancelledEvent>('scan-cancelled');
 export const onAiAnalysisProgress = on<AiAnalysisProgressEvent>('ai-analysis-progress');
+/** The newest "ai-analysis-progress" the page received, which may predate the view asking. */
+export const latestAiAnalysisProgress = () => (latestEvent('ai-analysis-progress') as AiAnalysisProgressEvent | undefined) ?? null;
 export const onCleanProgress = on<CleanProgressEvent>('clean-progress');
 export const onDeepCleanProgress = on<CleanProgressEvent>('deep-clean-progress');
 export const onMenuSettings = on<null>('menu:settings');

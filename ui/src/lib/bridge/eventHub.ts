@@ -3,8 +3,12 @@
 import type { EventHandler, Unsubscribe } from './protocol';
 
 const listeners = new Map<string, Set<EventHandler>>();
+// The newest payload of each event, for a view that opens after an event it depends on
+// was sent (the scan's background AI analysis may end before the results view appears).
+const latest = new Map<string, unknown>();
 
 export function dispatchEvent(name: string, payload: unknown): void {
+  latest.set(name, payload);
   const set = listeners.get(name);
   if (!set) return;
   for (const handler of [...set]) {
@@ -28,4 +32,9 @@ export function addListener(name: string, handler: EventHandler): Unsubscribe {
   return () => {
     listeners.get(name)?.delete(entry);
   };
+}
+
+/** The newest payload of the event seen since the page started, or undefined. */
+export function latestPayload(name: string): unknown {
+  return latest.get(name);
 }

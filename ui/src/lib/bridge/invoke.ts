@@ -2,7 +2,7 @@
 // transport carries them (the desktop window's message handler, or the loopback
 // server's HTTP API in a browser). Every rejection is a plain string.
 import { makeBrowserTransport } from './browserTransport';
-import { addListener } from './eventHub';
+import { addListener, latestPayload } from './eventHub';
 import type { Args, EventHandler, Transport, Unsubscribe } from './protocol';
 import { cannedAnswerFor, installEmitHook, recordCall } from './testHooks';
 import { isWindowShell, makeWindowTransport } from './windowTransport';
@@ -24,6 +24,11 @@ export function invoke<T = unknown>(cmd: string, args: Args = {}): Promise<T> {
   const canned = cannedAnswerFor(cmd, args);
   if (canned) return canned as Promise<T>;
   return t.invoke(cmd, args) as Promise<T>;
+}
+
+/** The newest payload of a native event since the page started, or undefined. */
+export function latestEvent(name: string): unknown {
+  return latestPayload(name);
 }
 
 /** Listens to a native event; resolves with the function that stops listening. */

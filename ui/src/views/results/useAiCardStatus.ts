@@ -2,7 +2,7 @@
 // events for the shown scan.
 import { useEffect, useState } from 'react';
 import { getAiAnalysisResult, getPrefs } from '@/lib/commands';
-import { onAiAnalysisProgress } from '@/lib/events';
+import { latestAiAnalysisProgress, onAiAnalysisProgress } from '@/lib/events';
 import type { AiAnalysisResult, AiPrefs } from '@/lib/types';
 import { useI18n } from '@/i18n/I18nProvider';
 import { mergeStoredStatus, selectAiProvider, statusFromEvent, statusFromStored, type AiCardStatus } from './aiCard';
@@ -14,7 +14,9 @@ export function useAiCardStatus(scanId: string | null): AiCardStatus {
   useEffect(() => {
     let live = true;
     let stop: (() => void) | null = null;
-    setAiStatus({ kind: 'checking' });
+    // The analysis may have reported (even ended) before this view opened.
+    const earlier = latestAiAnalysisProgress();
+    setAiStatus(earlier && earlier.scanId === scanId ? statusFromEvent(earlier, t) : { kind: 'checking' });
     onAiAnalysisProgress((event) => {
       if (!live || !event || event.scanId !== scanId) return;
       setAiStatus(statusFromEvent(event, t));
