@@ -3,7 +3,8 @@
 // fixture home a question is answered and the answer's Apply sets the results'
 // selection; a failing provider still answers with the local plan; without a scan the
 // native text shows. With canned answers: two open questions, answers in arrival
-// order, the general failure text, and an Apply whose ids match nothing.
+// order, the general failure text, and an Apply that passes over unknown and
+// unremovable ids.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
@@ -278,10 +279,14 @@ for (const locale of ['en-US', 'zh-CN']) {
         ]);
 
         // The second answer comes first: ten items, no warnings, three reasoning lines.
+        // Its ids: one the scan does not hold, one of an unremovable item, one that can go.
+        const allItems = scan.result.categories.flatMap((c) => c.items);
+        const locked = allItems.find((i) => i.removable === false).id;
+        const spotify = allItems.find((i) => i.app === 'Spotify').id;
         const items = Array.from({ length: 10 }, (_, i) => ({ itemId: `gone-${i}`, label: `item ${i}`, size: 1024, safety: 'safe', reason: '' }));
         await page.evaluate(
           (answer) => window.__OPEN__[1].resolve(answer),
-          { summary: 'ten', items, recommendedItemIds: ['gone-0', 'gone-1'], riskWarnings: [], reasoning: ['r1', 'r2', 'r3'], excludedItemIds: [], targetFreedBytes: 0, requiresUserReview: false },
+          { summary: 'ten', items, recommendedItemIds: ['gone-0', locked, spotify], riskWarnings: [], reasoning: ['r1', 'r2', 'r3'], excludedItemIds: [], targetFreedBytes: 0, requiresUserReview: false },
         );
         await page.waitForFunction(() => document.querySelectorAll('[data-testid=assistant-message]').length === 4);
         assert.equal(await page.locator('[data-testid=view-assistant]').getAttribute('data-thinking'), 'true');
@@ -299,11 +304,11 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await failed.getByTestId('assistant-hint').textContent(), T.failureHint);
         assert.equal(await page.getByTestId('assistant-thinking').count(), 0);
 
-        // Ids the loaded scan does not hold select nothing.
+        // Apply selects exactly what can be selected: neither the unknown id nor the unremovable item.
         await ten.getByTestId('assistant-apply').click();
         await page.getByTestId('view-results').waitFor();
         await expandAll(page);
-        assert.deepEqual(await selectedItems(page), []);
+        assert.deepEqual(await selectedItems(page), [spotify]);
       } finally {
         await b.close();
       }
