@@ -50,7 +50,7 @@ function AiBubble({ message, onApply }: { message: ChatMessage; onApply: (ids: s
         </Button>
       )}
       {message.hint !== undefined && (
-        <p className="m-0 mt-2 text-[11.5px] text-ink-3 italic" data-testid="assistant-hint">
+        <p className="m-0 mt-2 text-[11.5px] text-ink-2 italic" data-testid="assistant-hint">
           {message.hint}
         </p>
       )}
