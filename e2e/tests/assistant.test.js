@@ -268,8 +268,9 @@ for (const locale of ['en-US', 'zh-CN']) {
           window.__PELLACOR_CANNED__.analyze_scan_with_ai = () => new Promise((resolve, reject) => window.__OPEN__.push({ resolve, reject }));
         });
         await openAssistant(page);
+        // A double click sends once: the first click empties the input.
         await page.getByTestId('assistant-input').fill('first');
-        await page.getByTestId('assistant-send').click();
+        await page.getByTestId('assistant-send').dblclick();
         await page.getByTestId('assistant-input').fill('second');
         await page.getByTestId('assistant-input').press('Enter');
         await page.getByTestId('assistant-thinking').waitFor();
