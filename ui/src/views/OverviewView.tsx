@@ -142,7 +142,7 @@ export function OverviewView({
               <Button variant="primary" onClick={onStartScan} data-testid="findings-scan">
                 <Icon name="sparkle" size={14} />
                 <span>{hasScan ? t('overview.rescan') : t('nav.scan')}</span>
-                <span className="font-medium opacity-65">{t('overview.scanDuration')}</span>
+                <span className="font-medium opacity-90">{t('overview.scanDuration')}</span>
               </Button>
             </div>
           </div>

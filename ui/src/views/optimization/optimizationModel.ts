@@ -1,6 +1,5 @@
 // The optimisation report as the view reads it, and the pure choices made from it:
 // the order of the suggestions, the colours and the texts of their labels and buttons.
-import { SAFETY_COLOR } from '@/lib/safetyColors';
 
 export type Severity = 'critical' | 'warning' | 'info';
 
@@ -45,7 +44,8 @@ export function scoreColor(score: number): string {
 }
 
 export function severityColor(severity: string): string {
-  if (severity === 'critical') return SAFETY_COLOR.risky;
+  // Text on a light wash: the danger tone, which keeps its contrast in both themes.
+  if (severity === 'critical') return 'var(--risk-danger)';
   if (severity === 'warning') return 'var(--tone-amber)';
   return 'var(--brand-deep)';
 }

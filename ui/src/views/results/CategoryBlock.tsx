@@ -139,6 +139,8 @@ function ItemRow({
     <div
       className={cn('row flex items-center gap-3 px-2.5 py-2', selected && 'selected')}
       style={{ opacity: selectable ? 1 : 0.58 }}
+      // An item that cannot be selected is shown faded and announced as unavailable.
+      aria-disabled={!selectable || undefined}
       data-item={item.id}
       data-selected={selected}
     >

@@ -173,6 +173,8 @@ function DetailRow({
     <div
       className={cn('row grid items-center gap-3 px-2.5 py-2', selected && 'selected', selectable ? 'cursor-pointer' : 'cursor-default')}
       style={{ gridTemplateColumns: GRID, opacity: selectable ? 1 : 0.58 }}
+      // An item that cannot be selected is shown faded and announced as unavailable.
+      aria-disabled={!selectable || undefined}
       onClick={selectable ? onToggle : undefined}
       data-item={item.id}
       data-selected={selected}
