@@ -2,10 +2,9 @@
 // several categories, the local Ollama entry as the only provider, a fake reply built
 // from the prompt it answers, and checks on what left for the provider.
 import assert from 'node:assert/strict';
-import { closeSync, ftruncateSync, mkdirSync, openSync, utimesSync } from 'node:fs';
+import { utimesSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { dirname, join } from 'node:path';
-import { makeFixtureHome, writeFixtureFile } from './harness.js';
+import { makeFixtureHome, writeFixtureFile, writeSparseFile } from './harness.js';
 import { openAiReply } from './fakeProvider.js';
 
 const MiB = 1024 ** 2;
@@ -26,21 +25,16 @@ export function makeAiScanHome() {
   const fixture = makeFixtureHome();
   const { home } = fixture;
   // A large file is measured by its length, so a sparse one costs no disk space.
-  const sparse = (rel, size, ageDays) => {
-    const path = join(home, rel);
-    mkdirSync(dirname(path), { recursive: true });
-    const fd = openSync(path, 'w');
-    ftruncateSync(fd, size);
-    closeSync(fd);
+  const old = (path, ageDays) => {
     const t = Date.now() / 1000 - ageDays * 86400;
     utimesSync(path, t, t);
   };
   writeFixtureFile(home, 'Library/Caches/com.example.Weather/cache.db', 3 * MiB);
   writeFixtureFile(home, 'Library/Caches/com.example.Maps/tiles.bin', 2 * MiB);
   writeFixtureFile(home, 'Library/Application Support/Slack/Cache/data_0', 2 * MiB);
-  sparse('Movies/trip.mov', 700 * MiB, 120);
+  old(writeSparseFile(home, 'Movies/trip.mov', 700 * MiB), 120);
   writeFixtureFile(home, 'Documents/app/node_modules/is-odd/index.js', 200 * 1024);
-  sparse('Library/Application Support/RetiredTool/data.bin', 30 * MiB, 200);
+  old(writeSparseFile(home, 'Library/Application Support/RetiredTool/data.bin', 30 * MiB), 200);
   return fixture;
 }
 

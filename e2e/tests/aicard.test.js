@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { formatBytes, openBrowser, screenshot, startServer } from '../lib/harness.js';
 import { startFakeProvider } from '../lib/fakeProvider.js';
+import { scanFromPage } from '../lib/scanFixtures.js';
 import { CHAT, OLLAMA_PREFS, closedPort, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs, waitUntil } from '../lib/aiScan.js';
 
 const TEXTS = {
@@ -92,9 +93,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         const { page } = b;
         await page.goto(server.url);
         await page.getByTestId('view-overview').waitFor();
-        await page.locator('[data-nav="scan"]').click();
-        await page.getByTestId('scan-start').click();
-        await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+        await scanFromPage(page);
         const thinking = page.locator('[data-testid=ai-card][data-status=thinking]');
         await thinking.waitFor();
         assert.equal(await text(thinking.getByTestId('ai-title')), T.thinkingTitle);
@@ -173,9 +172,7 @@ describe('AI card on a real scan when the provider cannot be reached', () => {
       const { page } = b;
       await page.goto(server.url);
       await page.getByTestId('view-overview').waitFor();
-      await page.locator('[data-nav="scan"]').click();
-      await page.getByTestId('scan-start').click();
-      await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+      await scanFromPage(page);
       const card = page.locator('[data-testid=ai-card][data-status=fallback]');
       await card.waitFor({ timeout: 60000 });
       const scanId = (await server.invoke('get_app_snapshot')).value.lastScan.scanId;
