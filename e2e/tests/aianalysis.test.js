@@ -1,8 +1,9 @@
 // The scan's background AI analysis through the server, with the fake provider as the
 // local Ollama entry: each category the scan found something in is one batch, announced
 // by "ai-analysis-progress"; the merged result is kept (memory and scan-ai-{id}.json)
-// before "finished". An unreachable provider falls back and keeps nothing; without a
-// usable provider nothing is sent and nothing announced.
+// before "finished"; each batch's prompt carries the feedback kept so far. An
+// unreachable provider falls back and keeps nothing; without a usable provider nothing
+// is sent and nothing announced.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -146,6 +147,33 @@ describe('background AI analysis with the fake provider', () => {
     // The scan without a provider never got a worker, not even later.
     assert.deepEqual(progressOf(events, quietScanId), []);
     assert.equal(existsSync(scanAiFile(fixture.home, quietScanId)), false);
+  });
+  it('loads the feedback anew for every batch: a rating during the scan reaches the next batch', async () => {
+    // The first batch's answer waits until the rating is kept.
+    let release;
+    const rated = new Promise((resolve) => (release = resolve));
+    const first = fake.requests.length;
+    fake.on('POST', CHAT, (request) => (fake.requests.indexOf(request) === first ? rated : Promise.resolve()).then(() => recommendEveryCandidate(request)));
+    try {
+      const started = (await server.invoke('start_scan')).value;
+      await waitForEvent(events, 'ai-analysis-progress', (e) => e.scanId === started.scanId && e.status === 'analyzing');
+      const before = (await server.invoke('get_ai_feedback_summary')).value.sampleSize;
+      const saved = await server.invoke('record_ai_feedback', {
+        request: { scope: 'scan', targetType: 'scan', targetId: started.scanId, rating: 'too-aggressive', source: 'ai', scanId: started.scanId },
+      });
+      assert.ok(saved.ok, JSON.stringify(saved));
+      release();
+      await waitForEvent(events, 'ai-analysis-progress', (e) => e.scanId === started.scanId && e.status === 'finished');
+      const sent = fake.requests.slice(first).map((r) => payloadOf(r).userFeedback);
+      assert.ok(sent.length >= 2);
+      assert.deepEqual(
+        sent.map((f) => [f.enabled, f.summary.sampleSize]),
+        [[before > 0, before], ...sent.slice(1).map(() => [true, before + 1])],
+      );
+    } finally {
+      release();
+      fake.on('POST', CHAT, recommendEveryCandidate);
+    }
   });
 });
 
