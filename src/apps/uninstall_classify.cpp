@@ -6,8 +6,8 @@
 #include "apps/path_guards.hpp"
 #include "apps/uninstall_size.hpp"
 #include "lib/prefs.hpp"
+#include "removal/excluded_paths_at_removal.hpp"
 #include "util/path_parts.hpp"
-#include "util/removal/excluded_paths_at_removal.hpp"
 #include "util/text.hpp"
 
 namespace pt {

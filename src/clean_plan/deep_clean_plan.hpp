@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "removal/entry_snapshot.hpp"
 #include "scanner/clean_item.hpp"
 #include "scanner/safety.hpp"
 #include "util/json.hpp"
-#include "util/removal/entry_snapshot.hpp"
 
 namespace pt {
 

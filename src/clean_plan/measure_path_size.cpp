@@ -4,7 +4,7 @@
 
 #include "platform/process_runner.hpp"
 #include "util/app_paths.hpp"
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/text.hpp"
 
 namespace pt {

@@ -4,11 +4,11 @@
 #include <unordered_map>
 
 #include "clean_plan/protection_rules.hpp"
+#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/ids.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/file_identity.hpp"
 #include "util/saturating.hpp"
 #include "util/text.hpp"
 

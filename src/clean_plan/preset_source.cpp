@@ -7,7 +7,7 @@
 #include "scanner/clean_presets.hpp"
 #include "scanner/scan_paths.hpp"
 #include "util/byte_path.hpp"
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/text.hpp"
 
 namespace pt {

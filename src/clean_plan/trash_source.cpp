@@ -1,6 +1,6 @@
 #include "clean_plan/plan_sources.hpp"
+#include "removal/entry_snapshot.hpp"
 #include "util/dir_listing.hpp"
-#include "util/removal/entry_snapshot.hpp"
 
 namespace pt {
 namespace {

@@ -11,7 +11,7 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
-#include "util/removal/unique_fd.hpp"
+#include "util/fs/unique_fd.hpp"
 #include "util/text.hpp"
 #include "util/time_text.hpp"
 

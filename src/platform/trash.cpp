@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "util/removal/parent_handle.hpp"
+#include "util/fs/parent_handle.hpp"
 #include "util/text.hpp"
 
 namespace pt {

@@ -4,9 +4,9 @@
 // pinned, never looked up again by its path.
 #include <string>
 
-#include "util/removal/file_identity.hpp"
-#include "util/removal/removal_error.hpp"
-#include "util/removal/unique_fd.hpp"
+#include "util/fs/file_identity.hpp"
+#include "util/fs/removal_error.hpp"
+#include "util/fs/unique_fd.hpp"
 #include "util/result.hpp"
 
 namespace pt {

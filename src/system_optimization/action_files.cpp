@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "removal/canonical_path.hpp"
+#include "removal/checked_target.hpp"
+#include "removal/link_remover.hpp"
+#include "removal/permanent_remover.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/checked_target.hpp"
-#include "util/removal/file_identity.hpp"
-#include "util/removal/link_remover.hpp"
-#include "util/removal/permanent_remover.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/tree_walk.hpp"
 
 namespace pt {

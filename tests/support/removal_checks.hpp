@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "util/removal/file_identity.hpp"
-#include "util/removal/removal_error.hpp"
+#include "util/fs/file_identity.hpp"
+#include "util/fs/removal_error.hpp"
 
 namespace pt::test {
 

@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "lib/exclusions.hpp"
+#include "removal/canonical_path.hpp"
+#include "removal/excluded_paths_at_removal.hpp"
 #include "scanner/file_kind_label.hpp"
 #include "util/app_paths.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/excluded_paths_at_removal.hpp"
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/text.hpp"
 
 namespace pt {

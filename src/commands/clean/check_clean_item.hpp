@@ -7,9 +7,9 @@
 
 #include "commands/clean/clean_request.hpp"
 #include "lib/prefs.hpp"
+#include "removal/checked_target.hpp"
+#include "removal/clean_roots.hpp"
 #include "scanner/clean_item.hpp"
-#include "util/removal/checked_target.hpp"
-#include "util/removal/clean_roots.hpp"
 
 namespace pt {
 

@@ -2,9 +2,9 @@
 
 #include "apps/path_guards.hpp"
 #include "clean_plan/protection_rules.hpp"
+#include "removal/canonical_path.hpp"
 #include "util/byte_path.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/text.hpp"
 
 namespace pt {

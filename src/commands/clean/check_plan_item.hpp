@@ -8,8 +8,8 @@
 #include "clean_plan/deep_clean_plan.hpp"
 #include "clean_plan/plan_environment.hpp"
 #include "lib/prefs.hpp"
-#include "util/removal/checked_target.hpp"
-#include "util/removal/clean_roots.hpp"
+#include "removal/checked_target.hpp"
+#include "removal/clean_roots.hpp"
 
 namespace pt {
 

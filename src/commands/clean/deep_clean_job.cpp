@@ -13,11 +13,11 @@
 #include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/app_context.hpp"
+#include "removal/trash_checked.hpp"
 #include "util/exception_text.hpp"
 #include "util/ids.hpp"
 #include "util/record_array_form.hpp"
 #include "util/record_reader.hpp"
-#include "util/removal/trash_checked.hpp"
 #include "util/saturating.hpp"
 #include "util/time_text.hpp"
 

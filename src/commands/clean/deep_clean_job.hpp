@@ -10,8 +10,8 @@
 #include "clean_plan/plan_environment.hpp"
 #include "commands/clean/clean_failure.hpp"
 #include "lib/prefs.hpp"
+#include "removal/checked_target.hpp"
 #include "util/json.hpp"
-#include "util/removal/checked_target.hpp"
 
 namespace pt {
 

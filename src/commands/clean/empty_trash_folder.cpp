@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "util/removal/permanent_remover.hpp"
+#include "removal/permanent_remover.hpp"
 
 namespace pt {
 namespace {

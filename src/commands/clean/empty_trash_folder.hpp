@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/trash.hpp"
-#include "util/removal/checked_target.hpp"
-#include "util/removal/entry_snapshot.hpp"
+#include "removal/checked_target.hpp"
+#include "removal/entry_snapshot.hpp"
 
 namespace pt {
 

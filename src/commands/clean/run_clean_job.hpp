@@ -8,8 +8,8 @@
 #include "commands/clean/clean_request.hpp"
 #include "lib/app_context.hpp"
 #include "lib/prefs.hpp"
+#include "removal/checked_target.hpp"
 #include "scanner/clean_item.hpp"
-#include "util/removal/checked_target.hpp"
 
 namespace pt {
 

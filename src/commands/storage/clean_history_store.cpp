@@ -13,7 +13,7 @@
 #include "lib/prefs_store.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
-#include "util/removal/unique_fd.hpp"
+#include "util/fs/unique_fd.hpp"
 #include "util/rfc3339_instant.hpp"
 #include "util/text.hpp"
 

@@ -5,8 +5,8 @@
 // other user's folder and no mount from elsewhere can redirect what is written there.
 #include <string>
 
-#include "util/removal/file_identity.hpp"
-#include "util/removal/unique_fd.hpp"
+#include "util/fs/file_identity.hpp"
+#include "util/fs/unique_fd.hpp"
 #include "util/result.hpp"
 
 namespace pt {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "util/removal/checked_target.hpp"
+#include "removal/checked_target.hpp"
 
 #include "util/text.hpp"
 

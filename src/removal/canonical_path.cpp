@@ -1,4 +1,4 @@
-#include "util/removal/canonical_path.hpp"
+#include "removal/canonical_path.hpp"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

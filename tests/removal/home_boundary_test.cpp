@@ -1,4 +1,4 @@
-#include "util/removal/home_boundary.hpp"
+#include "removal/home_boundary.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/system_roots.hpp"
-#include "util/removal/home_boundary.hpp"
+#include "removal/home_boundary.hpp"
 
 namespace pt {
 

@@ -1,12 +1,12 @@
-#include "util/removal/trash_checked.hpp"
+#include "removal/trash_checked.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "removal/canonical_path.hpp"
 #include "support/temp_home.hpp"
-#include "util/removal/canonical_path.hpp"
 
 namespace pt {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/removal/clean_roots.hpp"
+#include "removal/clean_roots.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

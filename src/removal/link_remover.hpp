@@ -4,8 +4,8 @@
 // links on purpose; emptying a folder needs the links in it gone too.
 #include <string>
 
-#include "util/removal/file_identity.hpp"
-#include "util/removal/removal_error.hpp"
+#include "util/fs/file_identity.hpp"
+#include "util/fs/removal_error.hpp"
 
 namespace pt {
 

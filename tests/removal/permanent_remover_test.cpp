@@ -1,4 +1,4 @@
-#include "util/removal/permanent_remover.hpp"
+#include "removal/permanent_remover.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@
 #include <functional>
 #include <optional>
 
+#include "removal/canonical_path.hpp"
 #include "support/mount_namespace.hpp"
 #include "support/temp_home.hpp"
 #include "support/tree_snapshot.hpp"
 #include "support/unprivileged.hpp"
-#include "util/removal/canonical_path.hpp"
 
 namespace pt {
 namespace {

@@ -1,11 +1,11 @@
-#include "util/removal/excluded_paths_at_removal.hpp"
+#include "removal/excluded_paths_at_removal.hpp"
 
 #include <algorithm>
 
+#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 #include "util/text.hpp"
 
 namespace pt {

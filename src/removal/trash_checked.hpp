@@ -3,7 +3,7 @@
 // handles (no link on the way followed) and must still be the checked object; the
 // Trash facility then moves it out of that pinned folder, never by its path.
 #include "platform/trash.hpp"
-#include "util/removal/checked_target.hpp"
+#include "removal/checked_target.hpp"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "util/removal/link_remover.hpp"
+#include "removal/link_remover.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

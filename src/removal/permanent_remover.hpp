@@ -3,7 +3,7 @@
 // handles (no link on the way is followed), confirms it is still the checked object,
 // and empties folders through handles too: links inside are removed as links, never
 // followed, and nothing on another device or mount is entered.
-#include "util/removal/checked_target.hpp"
+#include "removal/checked_target.hpp"
 
 namespace pt {
 

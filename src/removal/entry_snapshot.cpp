@@ -1,9 +1,9 @@
-#include "util/removal/entry_snapshot.hpp"
+#include "removal/entry_snapshot.hpp"
 
 #include <fcntl.h>
 
 #include "util/dir_listing.hpp"
-#include "util/removal/unique_fd.hpp"
+#include "util/fs/unique_fd.hpp"
 
 namespace pt {
 

@@ -1,9 +1,9 @@
-#include "util/removal/home_boundary.hpp"
+#include "removal/home_boundary.hpp"
 
+#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/file_identity.hpp"
+#include "util/fs/file_identity.hpp"
 
 namespace pt {
 namespace {

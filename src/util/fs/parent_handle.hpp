@@ -5,9 +5,9 @@
 // elsewhere.
 #include <string>
 
-#include "util/removal/file_identity.hpp"
-#include "util/removal/removal_error.hpp"
-#include "util/removal/unique_fd.hpp"
+#include "util/fs/file_identity.hpp"
+#include "util/fs/removal_error.hpp"
+#include "util/fs/unique_fd.hpp"
 
 namespace pt {
 

@@ -1,11 +1,11 @@
-#include "util/removal/link_remover.hpp"
+#include "removal/link_remover.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "util/removal/parent_handle.hpp"
+#include "util/fs/parent_handle.hpp"
 #include "util/text.hpp"
 
 namespace pt {

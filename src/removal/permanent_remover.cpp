@@ -1,4 +1,4 @@
-#include "util/removal/permanent_remover.hpp"
+#include "removal/permanent_remover.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "util/removal/parent_handle.hpp"
+#include "util/fs/parent_handle.hpp"
 #include "util/text.hpp"
 
 namespace pt {

@@ -1,4 +1,4 @@
-#include "util/removal/parent_handle.hpp"
+#include "util/fs/parent_handle.hpp"
 
 #include <fcntl.h>
 

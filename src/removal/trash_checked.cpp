@@ -1,9 +1,9 @@
-#include "util/removal/trash_checked.hpp"
+#include "removal/trash_checked.hpp"
 
+#include "removal/canonical_path.hpp"
+#include "removal/excluded_paths_at_removal.hpp"
 #include "util/byte_path.hpp"
-#include "util/removal/canonical_path.hpp"
-#include "util/removal/excluded_paths_at_removal.hpp"
-#include "util/removal/parent_handle.hpp"
+#include "util/fs/parent_handle.hpp"
 
 namespace pt {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/removal/excluded_paths_at_removal.hpp"
+#include "removal/excluded_paths_at_removal.hpp"
 
 #include <gtest/gtest.h>
 
