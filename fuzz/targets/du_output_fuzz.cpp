@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "clean_plan/measure_path_size.hpp"
 #include "fuzz_check.hpp"
+#include "lib/measure_path_size.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using pt::fuzz::check;

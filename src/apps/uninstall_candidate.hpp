@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "clean_plan/deep_clean_plan.hpp"
-#include "scanner/safety.hpp"
+#include "lib/confidence.hpp"
+#include "lib/safety.hpp"
 #include "util/json.hpp"
 
 namespace pt {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "clean_plan/measure_path_size.hpp"
+#include "lib/measure_path_size.hpp"
 #include "platform/plist_reader.hpp"
 #include "platform/process_runner.hpp"
 #include "platform/system_roots.hpp"

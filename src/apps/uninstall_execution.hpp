@@ -7,7 +7,7 @@
 
 #include "apps/uninstall_candidate.hpp"
 #include "apps/uninstall_env.hpp"
-#include "commands/storage/clean_history_records.hpp"
+#include "lib/clean_history_records.hpp"
 #include "removal/checked_target.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"

@@ -4,7 +4,7 @@
 
 #include "apps/app_names.hpp"
 #include "apps/path_guards.hpp"
-#include "scanner/rule_index.hpp"
+#include "lib/rule_index.hpp"
 #include "util/embedded_file.hpp"
 #include "util/record_fields.hpp"
 #include "util/text.hpp"

@@ -1,29 +1,10 @@
 #include "clean_plan/deep_clean_plan.hpp"
 
-#include "util/enum_text.hpp"
 #include "util/ids.hpp"
 #include "util/record_fields.hpp"
 #include "util/text.hpp"
 
 namespace pt {
-
-std::string_view confidence_text(Confidence confidence) {
-  switch (confidence) {
-    case Confidence::high:
-      return "high";
-    case Confidence::medium:
-      return "medium";
-    case Confidence::low:
-      break;
-  }
-  return "low";
-}
-
-Result<Confidence> read_confidence(const Json& value) {
-  auto index = read_variant(value, {"high", "medium", "low"});
-  if (!index) return fail(index.error());
-  return static_cast<Confidence>(*index);
-}
 
 DeepCleanGroup make_deep_clean_group(std::string id, std::string label, std::string description) {
   DeepCleanGroup group;

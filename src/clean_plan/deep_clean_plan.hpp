@@ -7,18 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/confidence.hpp"
+#include "lib/safety.hpp"
 #include "removal/entry_snapshot.hpp"
 #include "scanner/clean_item.hpp"
-#include "scanner/safety.hpp"
 #include "util/json.hpp"
 
 namespace pt {
-
-// Shared with the uninstaller's plan.
-enum class Confidence { high, medium, low };
-
-std::string_view confidence_text(Confidence confidence);
-Result<Confidence> read_confidence(const Json& value);
 
 inline constexpr const char* kPlannerRuleVersion = "1.0.0";
 

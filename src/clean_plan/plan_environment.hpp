@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "clean_plan/measure_path_size.hpp"
 #include "clean_plan/plan_sizes_ahead.hpp"
+#include "lib/measure_path_size.hpp"
 #include "platform/plist_reader.hpp"
 #include "platform/process_runner.hpp"
 #include "platform/system_roots.hpp"

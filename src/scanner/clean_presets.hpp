@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scanner/safety.hpp"
+#include "lib/safety.hpp"
 
 namespace pt {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/rule_index.hpp"
 #include "scanner/cleanup_rule.hpp"
-#include "scanner/rule_index.hpp"
 
 namespace pt {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lib/full_disk_access_state.hpp"
+#include "lib/safety.hpp"
 #include "scanner/clean_item.hpp"
-#include "scanner/safety.hpp"
 
 namespace pt {
 

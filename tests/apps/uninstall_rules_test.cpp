@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "scanner/rule_index.hpp"
+#include "lib/rule_index.hpp"
 #include "support/bundle_fixture.hpp"
 #include "support/temp_home.hpp"
 

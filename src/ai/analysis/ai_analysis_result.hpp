@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scanner/safety.hpp"
+#include "lib/safety.hpp"
 #include "util/json.hpp"
 
 namespace pt {

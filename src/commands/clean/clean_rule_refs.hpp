@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/storage/clean_history_records.hpp"
+#include "lib/clean_history_records.hpp"
 
 namespace pt {
 

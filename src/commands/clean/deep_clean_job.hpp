@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clean_plan/plan_environment.hpp"
-#include "commands/clean/clean_failure.hpp"
+#include "lib/clean_failure.hpp"
 #include "lib/prefs.hpp"
 #include "removal/checked_target.hpp"
 #include "util/json.hpp"

@@ -2,8 +2,8 @@
 // The end of every removal job: the scan results stop offering what it removed.
 #include <vector>
 
-#include "commands/storage/clean_history_records.hpp"
 #include "lib/app_context.hpp"
+#include "lib/clean_history_records.hpp"
 
 namespace pt {
 

@@ -3,11 +3,11 @@
 #include <chrono>
 
 #include "commands/clean/check_clean_item.hpp"
-#include "commands/clean/clean_failure.hpp"
 #include "commands/clean/clean_progress.hpp"
 #include "commands/clean/clean_rule_refs.hpp"
 #include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_failure.hpp"
 #include "lib/log_files.hpp"
 #include "removal/permanent_remover.hpp"
 #include "removal/trash_checked.hpp"

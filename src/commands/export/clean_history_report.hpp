@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/storage/clean_history_records.hpp"
+#include "lib/clean_history_records.hpp"
 
 namespace pt {
 

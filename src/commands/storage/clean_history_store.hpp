@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/storage/clean_history_records.hpp"
+#include "lib/clean_history_records.hpp"
 #include "util/time_text.hpp"
 
 namespace pt {

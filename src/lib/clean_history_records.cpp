@@ -1,4 +1,4 @@
-#include "commands/storage/clean_history_records.hpp"
+#include "lib/clean_history_records.hpp"
 
 #include "util/record_array_form.hpp"
 #include "util/record_fields.hpp"

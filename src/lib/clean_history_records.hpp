@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/clean/clean_failure.hpp"
-#include "scanner/safety.hpp"
+#include "lib/clean_failure.hpp"
+#include "lib/safety.hpp"
 #include "util/json.hpp"
 
 namespace pt {

@@ -1,4 +1,4 @@
-#include "scanner/rule_index.hpp"
+#include "lib/rule_index.hpp"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "scanner/safety.hpp"
+#include "lib/safety.hpp"
 
 #include "util/enum_text.hpp"
 

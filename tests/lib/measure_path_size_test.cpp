@@ -1,4 +1,4 @@
-#include "clean_plan/measure_path_size.hpp"
+#include "lib/measure_path_size.hpp"
 
 #include <gtest/gtest.h>
 

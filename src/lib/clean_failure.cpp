@@ -1,4 +1,4 @@
-#include "commands/clean/clean_failure.hpp"
+#include "lib/clean_failure.hpp"
 
 #include "util/record_array_form.hpp"
 #include "util/record_fields.hpp"
