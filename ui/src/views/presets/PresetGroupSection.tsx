@@ -1,7 +1,7 @@
 // One plan group: a header that expands it, its figures and chips, and its item rows.
 import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
-import { disclosureKeyDown } from '@/components/disclosureKeys';
+import { DisclosureButton } from '@/components/DisclosureButton';
 import { Icon } from '@/components/Icon';
 import { PresetItemRow } from './PresetItemRow';
 import { tickFigures, type DeepCleanGroup, type DeepCleanItem } from './presetsModel';
@@ -42,14 +42,7 @@ export function PresetGroupSection({
     <section className="card overflow-hidden" data-testid="preset-group" data-group={group.id} data-expanded={expanded}>
       {/* The group's buttons sit beside the disclosure header, not inside it: no control in a control. */}
       <div className="flex items-center gap-3 px-4 py-3.5 transition-colors hover:bg-hover">
-        <div
-          role="button"
-          tabIndex={0}
-          aria-expanded={expanded}
-          className="flex min-w-0 flex-1 cursor-pointer items-center gap-3"
-          onClick={onToggleExpanded}
-          onKeyDown={disclosureKeyDown(onToggleExpanded)}
-        >
+        <DisclosureButton expanded={expanded} onToggle={onToggleExpanded} className="gap-3">
           <span className="flex-none text-ink-3">
             <Icon name={expanded ? 'chevronDown' : 'chevron'} size={16} />
           </span>
@@ -74,7 +67,7 @@ export function PresetGroupSection({
           {column(t('common.total'), formatBytes(group.totalBytes), 'total')}
           {column(t('common.selected'), formatBytes(f.tickedSize), 'selected')}
           {column(t('presets.itemsMetric'), `${formatCount(f.tickedCount)} / ${formatCount(f.count)}`, 'items')}
-        </div>
+        </DisclosureButton>
         <div className="flex flex-none items-center gap-1.5">
           <button type="button" className="chip cursor-pointer border-0 disabled:cursor-default disabled:opacity-50" disabled={executing} onClick={onSelectRecommended} data-action="select-recommended">
             {t('presets.selectRecommended')}

@@ -5,7 +5,7 @@ import type { Category, CleanItem, PageSelection } from '@/lib/types';
 import { formatBytes, formatCount, formatDaysAgo } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
-import { disclosureKeyDown } from '@/components/disclosureKeys';
+import { DisclosureButton } from '@/components/DisclosureButton';
 import { Icon } from '@/components/Icon';
 import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
@@ -46,14 +46,7 @@ export function CategoryBlock({
       {/* The check box sits beside the disclosure header, not inside it: no control in a control. */}
       <div className="flex items-center gap-3.5 px-4 py-3.5 transition-colors hover:bg-hover">
         <TriStateCheck state={categoryCheckState(category, selections)} onClick={() => onToggleCat(category.id)} label={label} />
-        <div
-          role="button"
-          tabIndex={0}
-          aria-expanded={expanded}
-          className="flex min-w-0 flex-1 cursor-pointer items-center gap-3.5"
-          onClick={onToggleExpanded}
-          onKeyDown={disclosureKeyDown(onToggleExpanded)}
-        >
+        <DisclosureButton expanded={expanded} onToggle={onToggleExpanded} className="gap-3.5">
           <span className="flex h-[34px] w-[34px] flex-none items-center justify-center rounded-[10px]" style={{ background: `${color}1f`, color }}>
             <Icon name={category.icon} size={18} />
           </span>
@@ -90,7 +83,7 @@ export function CategoryBlock({
           <span className="flex-none text-ink-3 transition-transform duration-200" style={{ transform: expanded ? 'rotate(90deg)' : 'none' }}>
             <Icon name="chevron" size={16} />
           </span>
-        </div>
+        </DisclosureButton>
       </div>
 
       {expanded && (
