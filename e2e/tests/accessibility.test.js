@@ -25,6 +25,13 @@ function makeHome() {
   return { ...fixture, systemRoot };
 }
 
+// Each sidebar view: its start button where it has one, and what shows it is ready.
+const SIDEBAR_VIEWS = [
+  { nav: 'scan', ready: '[data-testid=view-scanning][data-status=setup]' },
+  { nav: 'presets', start: 'presets-start', ready: '[data-testid=view-presets][data-screen=plan][data-planning=false]' },
+  { nav: 'apps', start: 'apps-start', ready: '[data-testid=view-apps][data-screen=list][data-loading=false]' },
+  { nav: 'optimization', start: 'optimization-start', ready: '[data-testid=view-optimization][data-screen=main][data-loading=false]' },
+];
 const SETTINGS_TABS = ['smart', 'ai', 'exclusions', 'privacy', 'logs'];
 
 let server;
@@ -67,28 +74,16 @@ for (const theme of ['light', 'dark']) {
         await page.getByTestId('view-results').waitFor();
         await check('results');
 
-        await nav('scan');
-        await page.locator('[data-testid=view-scanning][data-status=setup]').waitFor();
-        await check('scan');
-
-        await nav('presets');
-        await page.getByTestId('presets-start').click();
-        await page.locator('[data-testid=view-presets][data-screen=plan][data-planning=false]').waitFor({ timeout: 60000 });
-        await check('presets');
-
+        for (const view of SIDEBAR_VIEWS) {
+          await nav(view.nav);
+          if (view.start) await page.getByTestId(view.start).click();
+          await page.locator(view.ready).waitFor({ timeout: 60000 });
+          await check(view.nav);
+        }
+        // The history has no sidebar entry: other views link to it.
         await page.evaluate(() => window.__PELLACOR_ROUTE__('history'));
         await page.locator('[data-testid=view-history][data-loading=false]').waitFor();
         await check('history');
-
-        await nav('apps');
-        await page.getByTestId('apps-start').click();
-        await page.locator('[data-testid=view-apps][data-screen=list][data-loading=false]').waitFor({ timeout: 60000 });
-        await check('apps');
-
-        await nav('optimization');
-        await page.getByTestId('optimization-start').click();
-        await page.locator('[data-testid=view-optimization][data-screen=main][data-loading=false]').waitFor({ timeout: 60000 });
-        await check('optimization');
 
         await nav('settings');
         for (const tab of SETTINGS_TABS) {
