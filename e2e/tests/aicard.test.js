@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { formatBytes, openBrowser, screenshot, startServer } from '../lib/harness.js';
+import { seriousViolations } from '../lib/axe.js';
 import { startFakeProvider } from '../lib/fakeProvider.js';
 import { scanFromPage } from '../lib/scanFixtures.js';
 import { CHAT, OLLAMA_PREFS, closedPort, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs, waitUntil } from '../lib/aiScan.js';
@@ -127,6 +128,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await text(card.getByTestId('ai-note')), T.note);
         assert.equal(await text(page.getByTestId('ai-apply')), T.apply(formatBytes(want.mergedSize)));
         await screenshot(page, `ai-card-real-${locale}`);
+        assert.deepEqual(await seriousViolations(page), []);
 
         // The difference dialog: the rule baseline against the AI's additions.
         await page.getByTestId('ai-diff').click();
@@ -139,6 +141,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.deepEqual([...(await rowIds(dialog.getByTestId('diff-rule')))].sort(), [...want.ruleSafe].sort());
         assert.deepEqual([...(await rowIds(dialog.getByTestId('diff-missing')))].sort(), [...want.notCovered].sort());
         await screenshot(page, `ai-diff-real-${locale}`);
+        assert.deepEqual(await seriousViolations(page), []);
         await page.keyboard.press('Escape');
         await dialog.waitFor({ state: 'detached' });
 
