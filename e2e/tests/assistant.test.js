@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
 import { assertNothingLeaked, CHAT, OLLAMA_PREFS, setPrefs } from '../lib/aiScan.js';
+import { seriousViolations } from '../lib/axe.js';
 import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 import { openAiReply, startFakeProvider } from '../lib/fakeProvider.js';
 import { callsOf, HOSTILE, lastScanOf, noAiPrefs, richScan, SCAN_ID, scanFromPage } from '../lib/scanFixtures.js';
@@ -78,7 +79,7 @@ async function settled(page, count) {
   await page.waitForFunction((n) => document.querySelectorAll('[data-testid=assistant-message]').length === n, count);
 }
 
-/** Waits for the colour transitions of an appearance change (endless animations excepted). */
+/** Waits for entrance animations and colour transitions to end (endless ones excepted). */
 const settleTransitions = (page) =>
   page.evaluate(() =>
     Promise.all(
@@ -176,11 +177,14 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await page.locator('img').count(), 0, 'no markup from the answer');
         assert.deepEqual(b.dialogs, []);
 
+        await settleTransitions(page);
         await screenshot(page, `assistant-answer-${locale}-light`);
+        assert.deepEqual(await seriousViolations(page), []);
         await page.emulateMedia({ colorScheme: 'dark' });
         await page.waitForFunction(() => document.documentElement.classList.contains('dark'));
         await settleTransitions(page);
         await screenshot(page, `assistant-answer-${locale}-dark`);
+        assert.deepEqual(await seriousViolations(page), []);
         await page.emulateMedia({ colorScheme: 'light' });
 
         // Apply: exactly the answer's ids are selected, and the results show them.
@@ -304,6 +308,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await failed.locator('p').first().textContent(), T.failure);
         assert.equal(await failed.getByTestId('assistant-hint').textContent(), T.failureHint);
         assert.equal(await page.getByTestId('assistant-thinking').count(), 0);
+        assert.deepEqual(await seriousViolations(page), []);
 
         // Apply selects exactly what can be selected: neither the unknown id nor the unremovable item.
         await ten.getByTestId('assistant-apply').click();
