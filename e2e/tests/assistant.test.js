@@ -1,9 +1,9 @@
 // The assistant view in both languages. Against the native side with a fake provider
 // (the local Ollama entry, reached through --test-connect-to): after a real scan of a
 // fixture home a question is answered and the answer's Apply sets the results'
-// selection; a failing provider still answers with the local plan; without a scan the
-// native text shows. With canned answers: two open questions, answers in arrival
-// order, the general failure text, and an Apply that passes over unknown and
+// selection; a failing provider, or none, still answers with the local plan; without a
+// scan the native text shows. With canned answers: two open questions, answers in
+// arrival order, the general failure text, and an Apply that passes over unknown and
 // unremovable ids.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -198,25 +198,36 @@ for (const locale of ['en-US', 'zh-CN']) {
       }
     });
 
-    it('answers with the local plan when the provider fails', async () => {
+    it('answers with the local plan when the provider fails, and without a usable provider', async () => {
       fake.on('POST', CHAT, { error: { message: 'model exploded' } }, 500);
       const b = await openHome(server.url, locale);
       try {
         const { page } = b;
         await openAssistant(page);
+        // The same question each time: the local plan it gets is known.
         const question = 'free 1 GB please';
-        await page.getByTestId('assistant-input').fill(question);
-        await page.getByTestId('assistant-input').press('Enter');
-        assert.equal(await page.getByTestId('assistant-input').inputValue(), '');
-        await settled(page, 3);
         const local = (await server.invoke('analyze_scan_with_ai', { request: { message: question, scanId: null } })).value;
-        const answer = lastAnswer(page);
-        assert.equal(await answer.getAttribute('data-error'), 'false');
-        assert.equal(await answer.locator('p').first().textContent(), local.summary);
-        assert.equal(await answer.getByTestId('assistant-note').textContent(), [...local.riskWarnings, ...local.reasoning].slice(0, 2).join(' '));
-        assert.ok(!(await answer.textContent()).includes('model exploded'));
+        const asked = async (count) => {
+          await page.getByTestId('assistant-input').fill(question);
+          await page.getByTestId('assistant-input').press('Enter');
+          assert.equal(await page.getByTestId('assistant-input').inputValue(), '');
+          await settled(page, count);
+          const answer = lastAnswer(page);
+          assert.equal(await answer.getAttribute('data-error'), 'false');
+          assert.equal(await answer.locator('p').first().textContent(), local.summary);
+          assert.equal(await answer.getByTestId('assistant-note').textContent(), [...local.riskWarnings, ...local.reasoning].slice(0, 2).join(' '));
+          assert.ok(!(await answer.textContent()).includes('model exploded'));
+        };
+        await asked(3);
+
+        // No usable provider: nothing leaves for one, and the same local plan answers.
+        await setPrefs(server, { ...OLLAMA_PREFS, aiProviders: [{ ...OLLAMA_PREFS.aiProviders[0], model: '' }] });
+        const sent = fake.requests.length;
+        await asked(5);
+        assert.equal(fake.requests.length, sent);
       } finally {
         fake.on('POST', CHAT, openAiReply(JSON.stringify(REPLY)));
+        await setPrefs(server, OLLAMA_PREFS);
         await b.close();
       }
     });
