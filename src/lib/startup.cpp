@@ -1,13 +1,11 @@
 #include "lib/startup.hpp"
 
+#if __has_include(<malloc.h>)
 #include <malloc.h>
+#endif
 
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
-#include "platform/linux/desktop_launcher.hpp"
-#include "platform/linux/freedesktop_trash.hpp"
-#include "platform/linux/posix_process_runner.hpp"
-#include "platform/linux/secret_service_key_store.hpp"
 #include "platform/system_facilities.hpp"
 
 namespace pt {
@@ -21,22 +19,24 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   // Scans run on many threads, and glibc would give each its own heap: what a scan
   // frees then stays with the process, scan after scan. A few heaps (set before any
   // thread starts) keep a long-running program near what it holds, at no cost in speed.
+#ifdef M_ARENA_MAX
   ::mallopt(M_ARENA_MAX, kHeapArenas);
+#endif
   AppContext ctx;
   ctx.state = std::make_shared<AppState>();
   set_cached_prefs(*ctx.state, default_prefs());
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
-  ctx.runner = std::make_shared<PosixProcessRunner>();
+  ctx.runner = make_process_runner();
   ctx.system_programs = make_system_program_runner(ctx.runner);
   ctx.system_info = make_system_info();
   ctx.clock = std::make_shared<SystemClock>();
-  ctx.trash = std::make_shared<FreedesktopTrash>();
-  ctx.keys = std::make_shared<SecretServiceKeyStore>();
+  ctx.trash = make_trash();
+  ctx.keys = make_key_store();
   ctx.roots = std::move(roots);
   ctx.plist = make_plist_reader();
   // Built last: it runs its programs through ctx.runner.
-  ctx.launcher = std::make_shared<DesktopLauncher>(ctx.runner);
+  ctx.launcher = make_launcher(ctx.runner);
   return ctx;
 }
 

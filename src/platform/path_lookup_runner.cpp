@@ -1,6 +1,6 @@
 #include "platform/path_lookup_runner.hpp"
 
-#include "platform/linux/program_path.hpp"
+#include "platform/program_path.hpp"
 
 namespace pt {
 

@@ -3,43 +3,33 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <memory>
+
+#include "util/fs/fs_calls.hpp"
 
 namespace pt {
 namespace {
 
-constexpr unsigned kFactsMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
-
-WalkFacts facts_at(int dirfd, const char* name, int flags) {
+WalkFacts facts_at(int dirfd, const char* name, bool follow_link) {
   WalkFacts f;
-  struct statx sx {};
-  if (::statx(dirfd, name, flags | AT_NO_AUTOMOUNT, kFactsMask, &sx) != 0) {
-    f.error = errno != 0 ? errno : EIO;
+  FsStat st;
+  if (int e = os_fs::stat_at(dirfd, name, follow_link, kFsModified, st); e != 0) {
+    f.error = e;
     return f;
   }
-  f.mode = sx.stx_mode;
-  f.size = sx.stx_size;
-  if (sx.stx_mask & STATX_MTIME) {
+  f.mode = st.mode;
+  f.size = st.size;
+  if (st.has & kFsModified) {
     f.has_mtime = true;
-    f.mtime_sec = sx.stx_mtime.tv_sec;
-    f.mtime_nsec = sx.stx_mtime.tv_nsec;
+    f.mtime_sec = st.modified.sec;
+    f.mtime_nsec = st.modified.nsec;
   }
-  f.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  f.ino = sx.stx_ino;
+  f.dev = st.dev;
+  f.ino = st.ino;
   return f;
 }
-
-bool is_dot_or_dot_dot(const char* name) {
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
-// getdents64 wants a large buffer; one per thread keeps listing allocation-free.
-constexpr std::size_t kDentsBuffer = 128 * 1024;
 
 }  // namespace
 
@@ -55,12 +45,12 @@ bool WalkFacts::is_symlink() const {
 
 WalkFacts walk_lstat(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return WalkFacts{.error = ENOENT};
-  return facts_at(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW);
+  return facts_at(AT_FDCWD, path.c_str(), false);
 }
 
 WalkFacts walk_stat(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return WalkFacts{.error = ENOENT};
-  return facts_at(AT_FDCWD, path.c_str(), 0);
+  return facts_at(AT_FDCWD, path.c_str(), true);
 }
 
 DirListing list_directory(const std::string& path, bool follow_link, const WalkFacts* expected) {
@@ -76,34 +66,23 @@ DirListing list_directory(const std::string& path, bool follow_link, const WalkF
     return out;
   }
   if (expected && expected->ok()) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != expected->dev ||
-        static_cast<std::uint64_t>(st.st_ino) != expected->ino) {
+    FsStat st;
+    if (os_fs::stat_fd(fd, 0, st) != 0 || st.dev != expected->dev || st.ino != expected->ino) {
       ::close(fd);
       out.open_error = ENOENT;
       return out;
     }
   }
-  thread_local std::unique_ptr<char[]> buffer(new char[kDentsBuffer]);
-  for (;;) {
-    ssize_t n = ::getdents64(fd, buffer.get(), kDentsBuffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      out.read_error = errno;
-      break;
-    }
-    for (ssize_t pos = 0; pos < n;) {
-      auto* d = reinterpret_cast<struct dirent64*>(buffer.get() + pos);
-      pos += d->d_reclen;
-      if (is_dot_or_dot_dot(d->d_name)) continue;
-      ListedEntry e;
-      e.name = d->d_name;
-      e.d_type = d->d_type;
-      e.facts = facts_at(fd, d->d_name, AT_SYMLINK_NOFOLLOW);
-      out.entries.push_back(std::move(e));
-    }
+  os_fs::DirReader reader(fd);
+  FsDirEntry d;
+  while (reader.next(d)) {
+    ListedEntry e;
+    e.name = d.name;
+    e.d_type = d.type;
+    e.facts = facts_at(fd, e.name.c_str(), false);
+    out.entries.push_back(std::move(e));
   }
+  out.read_error = reader.error();
   ::close(fd);
   return out;
 }

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/linux/program_path.hpp"
 #include "platform/linux/session_bus.hpp"
+#include "platform/program_path.hpp"
 #include "util/byte_path.hpp"
 #include "util/text.hpp"
 

@@ -47,7 +47,7 @@ bool crosses_mount(const EntryFacts& a, const EntryFacts& b);
 // Facts of `name` inside the folder `dirfd`, not following a link at `name`.
 // Errors carry errno.
 std::expected<EntryFacts, int> entry_facts_at(int dirfd, const char* name);
-// Facts of an open descriptor (O_PATH descriptors included).
+// Facts of an open descriptor (one opened only to search a folder included).
 std::expected<EntryFacts, int> fd_facts(int fd);
 // lstat / stat of a path.
 std::expected<EntryFacts, int> lstat_facts(const std::string& path);

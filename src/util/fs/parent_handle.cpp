@@ -5,17 +5,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "util/fs/fs_calls.hpp"
 #include "util/text.hpp"
 
 namespace pt {
 namespace {
-
-#ifdef O_PATH
-// Searching a folder needs no read permission; O_PATH asks for none.
-constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-#else
-constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-#endif
 
 RemovalError changed(std::string why) {
   return RemovalError{RemovalError::Kind::TargetChanged, std::move(why)};
@@ -50,17 +44,17 @@ std::expected<std::vector<std::string>, RemovalError> split_checked(const std::s
 std::expected<ParentHandle, RemovalError> open_parent_nofollow(const std::string& path) {
   auto parts = split_checked(path);
   if (!parts) return std::unexpected(parts.error());
-  UniqueFd dir(::open("/", kWalkFlags));
+  UniqueFd dir(os_fs::open_search_dir(AT_FDCWD, "/"));
   if (!dir.valid()) return std::unexpected(from_errno(errno));
   for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
-    UniqueFd next(::openat(dir.get(), (*parts)[i].c_str(), kWalkFlags));
+    UniqueFd next(os_fs::open_search_dir(dir.get(), (*parts)[i].c_str()));
     if (!next.valid()) return std::unexpected(from_errno(errno));
     dir = std::move(next);
   }
   auto dir_facts = fd_facts(dir.get());
   if (!dir_facts) return std::unexpected(from_errno(dir_facts.error()));
-  // O_PATH | O_NOFOLLOW may open a link itself; O_DIRECTORY refuses that, and this
-  // check keeps it so on systems where the flags combine differently.
+  // A search-only open with O_NOFOLLOW may open a link itself on some systems;
+  // O_DIRECTORY refuses that, and this check keeps it so where flags combine otherwise.
   if (!dir_facts->is_dir()) return std::unexpected(changed("a folder on the way changed"));
   auto entry = entry_facts_at(dir.get(), parts->back().c_str());
   if (!entry) return std::unexpected(from_errno(entry.error()));

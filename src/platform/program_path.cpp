@@ -1,4 +1,4 @@
-#include "platform/linux/program_path.hpp"
+#include "platform/program_path.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
