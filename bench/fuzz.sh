@@ -43,7 +43,7 @@ declare -A sources=(
   [json_reader]="src/util/json.cpp src/util/text.cpp"
   [glob]="src/util/glob.cpp src/util/text.cpp"
   [rfc3339]="src/util/rfc3339_instant.cpp src/util/time_text.cpp"
-  [du_output]="src/clean_plan/measure_path_size.cpp src/util/app_paths.cpp src/util/text.cpp"
+  [du_output]="src/lib/measure_path_size.cpp src/util/app_paths.cpp src/util/text.cpp"
   [plist]="src/platform/libplist_reader.cpp src/platform/plist_reader.cpp"
 )
 if command -v clang++ >/dev/null; then
