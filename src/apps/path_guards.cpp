@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <climits>
-#include <cstdlib>
 #include <set>
 
 #include "apps/apps_home.hpp"
 #include "lib/prefs.hpp"
+#include "removal/system_folders.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/path_parts.hpp"
@@ -15,34 +14,12 @@
 
 namespace pt {
 
-std::optional<std::string> validate_user_path(std::string_view text) {
-  if (trim_white_space(text).empty()) return "路径不能为空";
-  std::string lossy = lossy_utf8(text);
-  for (std::size_t pos = 0; pos < lossy.size();) {
-    char32_t c = next_code_point(lossy, pos);
-    if (c <= 31 || (c >= 127 && c <= 159)) return "路径包含控制字符";
-  }
-  if (!text.starts_with('/')) return "路径必须是绝对路径";
-  for (auto part : path_components(text))
-    if (part == "..") return "路径不能包含上级目录跳转";
-  return std::nullopt;
-}
-
 bool is_app_bundle(const std::string& path) {
   if (path.find('\0') != std::string::npos) return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   auto ext = path_extension(path);
   return ext && is_valid_utf8(*ext) && ascii_lower(*ext) == "app";
-}
-
-std::optional<std::string> canonical_path(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string out(resolved);
-  std::free(resolved);
-  return out;
 }
 
 bool matches_exclusion_entry(const std::string& path, const std::optional<std::string>& canonical,
@@ -61,11 +38,14 @@ bool is_excluded_by_prefs(const std::string& path, const Prefs& prefs) {
   return false;
 }
 
+std::vector<std::string> excluded_and_whitelisted(const Prefs& prefs) {
+  std::vector<std::string> entries = prefs.excludedPaths;
+  entries.insert(entries.end(), prefs.cleanWhitelistPaths.begin(), prefs.cleanWhitelistPaths.end());
+  return entries;
+}
+
 bool is_protected_system_path(const SystemRoots& roots, std::string_view path) {
-  for (const char* prefix :
-       {"/System", "/bin", "/sbin", "/usr", "/etc", "/var", "/private", "/Library"})
-    if (path_equal_or_under(path, roots.resolve(prefix))) return true;
-  return false;
+  return is_system_folder_path(path, roots);
 }
 
 namespace {

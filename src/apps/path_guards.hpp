@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "platform/system_roots.hpp"
+#include "removal/canonical_path.hpp"
+#include "removal/user_path_text.hpp"
 
 namespace pt {
 
 struct Prefs;
-
-// The first failing check's text: "路径不能为空", "路径包含控制字符",
-// "路径必须是绝对路径", "路径不能包含上级目录跳转"; none when the text passes.
-std::optional<std::string> validate_user_path(std::string_view text);
 
 // A folder (links followed) whose extension is "app" in any ASCII case.
 bool is_app_bundle(const std::string& path);
@@ -27,8 +25,11 @@ bool matches_exclusion_entry(const std::string& path, const std::optional<std::s
                              std::string_view entry);
 // Tried against the preferences' excluded paths, then the clean whitelist.
 bool is_excluded_by_prefs(const std::string& path, const Prefs& prefs);
+// The excluded paths followed by the clean whitelist, as the removal-time tests take them.
+std::vector<std::string> excluded_and_whitelisted(const Prefs& prefs);
 
-// Under /System, /bin, /sbin, /usr, /etc, /var, /private or /Library (component-wise).
+// In one of the system folders (removal/system_folders), as written or as the
+// system roots place it.
 bool is_protected_system_path(const SystemRoots& roots, std::string_view path);
 // An application bundle whose canonical form lies in /Applications (not /System) or
 // in the home folder's Applications.
@@ -38,8 +39,5 @@ bool is_user_data_path(std::string_view path);
 
 // The first path of each path text; order kept.
 std::vector<std::string> dedupe_paths(const std::vector<std::string>& paths);
-
-// realpath(3); none when it cannot be formed.
-std::optional<std::string> canonical_path(const std::string& path);
 
 }  // namespace pt

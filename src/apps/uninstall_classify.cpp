@@ -157,15 +157,8 @@ std::optional<std::string> uninstall_block_reason(const SystemRoots& roots, cons
                                                   const ReservedFolders& reserved) {
   if (path.find('\0') != std::string::npos) return std::string(kUninstallOutOfRangeReason);
   auto canonical = canonical_path(path);
-  if (prefs) {
-    std::vector<std::string> entries = prefs->excludedPaths;
-    entries.insert(entries.end(), prefs->cleanWhitelistPaths.begin(),
-                   prefs->cleanWhitelistPaths.end());
-    if (is_excluded_by_prefs(path, *prefs) ||
-        excluded_path_inside(path, canonical.value_or(path), entries) ||
-        (canonical && excluded_by_identity(*canonical, entries)))
-      return std::string(kUninstallExcludedReason);
-  }
+  if (prefs && excluded_at_removal(path, canonical, excluded_and_whitelisted(*prefs)))
+    return std::string(kUninstallExcludedReason);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && !is_protected_system_path(roots, path)) return std::nullopt;
   struct stat own {};

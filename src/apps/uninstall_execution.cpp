@@ -1,19 +1,13 @@
 #include "apps/uninstall_execution.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <map>
 #include <set>
 
 #include "apps/apps_home.hpp"
 #include "apps/path_guards.hpp"
-#include "apps/reserved_folders.hpp"
 #include "apps/uninstall_plan.hpp"
+#include "lib/clean_rule_refs.hpp"
 #include "lib/prefs.hpp"
-#include "removal/excluded_paths_at_removal.hpp"
-#include "removal/trash_checked.hpp"
+#include "removal/checked_act.hpp"
 #include "util/ids.hpp"
 #include "util/record_fields.hpp"
 #include "util/saturating.hpp"
@@ -21,51 +15,53 @@
 #include "util/time_text.hpp"
 
 namespace pt {
-namespace {
 
-std::vector<std::string> exclusion_entries(const Prefs& prefs) {
-  std::vector<std::string> entries = prefs.excludedPaths;
-  entries.insert(entries.end(), prefs.cleanWhitelistPaths.begin(), prefs.cleanWhitelistPaths.end());
-  return entries;
+const RemovalTexts kUninstallTexts{
+    .excluded = kUninstallExcludedAtRun,
+    .link = kUninstallLinkRefused,
+    .inaccessible = kUninstallPathInaccessible,
+    .system_path = kUninstallSystemRefused,
+    .out_of_scope = kUninstallOutOfRange,
+    .pin_failed = kUninstallTrashFailed,
+    .act_failed = kUninstallTrashFailed,
+    .act_target_changed = kUninstallTrashFailed,
+};
+
+RemovalJob uninstall_removal_job(const UninstallEnv& env, const Prefs& prefs,
+                                 const ReservedFolders& reserved) {
+  using C = RemovalCheck;
+  return RemovalJob{
+      .texts = kUninstallTexts,
+      .checks = {C::text_valid, C::marked_protected, C::excluded, C::not_a_link, C::canonical,
+                 C::not_system, C::in_scope, C::pinned, C::pinned_not_excluded},
+      .excluded_entries = excluded_and_whitelisted(prefs),
+      .system_roots = env.roots,
+      // An application bundle in an applications folder, or the user's data; folders
+      // that hold many applications' data are never moved whole.
+      .in_scope =
+          [&env, &reserved](const RemovalSubject& s) {
+            if (is_allowed_app_bundle_path(env.roots, s.path)) return true;
+            if (reserved.contains(s.path) || reserved.contains(*s.canonical)) return false;
+            return is_user_data_path(*s.canonical);
+          },
+  };
 }
 
-// The checks of one selected candidate; the canonical path to move, or the failure.
-Result<std::string> check_uninstall_item(const UninstallEnv& env, const UninstallCandidate& c,
-                                         const Prefs& prefs, const ReservedFolders& reserved) {
-  const std::string& p = c.fs_path;
-  if (c.is_protected) return fail(c.protected_reason.value_or(kUninstallOutOfRange));
-  auto entries = exclusion_entries(prefs);
-  auto early = canonical_path(p);
-  if (is_excluded_by_prefs(p, prefs) || excluded_path_inside(p, early.value_or(p), entries) ||
-      (early && excluded_by_identity(*early, entries)))
-    return fail(kUninstallExcludedAtRun);
-  if (auto invalid = validate_user_path(c.path)) return fail(*invalid);
-  struct stat own {};
-  if (::lstat(p.c_str(), &own) != 0) return fail(kUninstallPathInaccessible + os_error_text(errno));
-  if (S_ISLNK(own.st_mode)) return fail(kUninstallLinkRefused);
-  bool bundle = is_allowed_app_bundle_path(env.roots, p);
-  char* resolved = ::realpath(p.c_str(), nullptr);
-  if (!resolved) return fail(kUninstallPathInaccessible + os_error_text(errno));
-  std::string k(resolved);
-  std::free(resolved);
-  if (bundle) return k;
-  if (is_protected_system_path(env.roots, k)) return fail(kUninstallSystemRefused);
-  // Folders that hold many applications' data are never moved whole.
-  if (reserved.contains(p) || reserved.contains(k)) return fail(kUninstallOutOfRange);
-  if (is_user_data_path(k)) return k;
-  return fail(kUninstallOutOfRange);
+Result<bool> move_uninstall_candidate(const UninstallEnv& env, const UninstallCandidate& c,
+                                      const Prefs& prefs, const ReservedFolders& reserved,
+                                      const RemovalHooks& hooks) {
+  // A path gone since the plan is passed over silently.
+  if (!stat_facts(c.fs_path)) return false;
+  RemovalJob job = uninstall_removal_job(env, prefs, reserved);
+  RemovalSubject s;
+  s.text = c.path;
+  s.path = c.fs_path;
+  if (c.is_protected) s.marked_protected = c.protected_reason.value_or(kUninstallOutOfRange);
+  Status moved = run_removal_checks(job, s, hooks);
+  if (moved) moved = act_on_checked(job, s, RemovalAct::move_to_trash, env.trash.get(), hooks);
+  if (!moved) return fail(moved.error());
+  return true;
 }
-
-std::vector<CleanHistoryRuleRef> uninstall_rule_refs(const std::vector<UninstallItem>& removed) {
-  std::map<std::pair<std::string, std::string>, std::uint64_t> counts;
-  for (const auto& item : removed)
-    if (item.rule_id && item.rule_version) ++counts[{*item.rule_id, *item.rule_version}];
-  std::vector<CleanHistoryRuleRef> out;
-  for (const auto& [key, count] : counts) out.push_back({key.first, key.second, count});
-  return out;
-}
-
-}  // namespace
 
 Result<ExecuteUninstallPlanRequest> read_execute_uninstall_request(const Json& value) {
   ObjectReader in(value, "struct ExecuteUninstallPlanRequest");
@@ -99,21 +95,8 @@ Result<UninstallOutcome> run_uninstall_job(const UninstallEnv& env,
   for (const auto& c : plan->candidates) {
     if (!selected.contains(c.id)) continue;
     UninstallItem item = uninstall_item_of(c);
-    struct stat st {};
-    // A path gone since the plan is passed over silently.
-    if (c.fs_path.find('\0') != std::string::npos || ::stat(c.fs_path.c_str(), &st) != 0) continue;
-    auto checked = check_uninstall_item(env, c, prefs, reserved);
-    Status moved = checked ? Status{} : fail(checked.error());
-    if (checked) {
-      auto target = pin_checked_target(c.fs_path, *checked);
-      if (!target) {
-        moved = fail(kUninstallTrashFailed + target.error().text);
-      } else if (!env.trash) {
-        moved = fail(std::string(kUninstallTrashFailed) + kNotAvailableHere);
-      } else if (auto done = move_checked_to_trash(*env.trash, *target, hooks); !done) {
-        moved = fail(kUninstallTrashFailed + done.error().text);
-      }
-    }
+    auto moved = move_uninstall_candidate(env, c, prefs, reserved, hooks);
+    if (moved && !*moved) continue;
     if (!moved) {
       result.failed_items.push_back({std::move(item), moved.error()});
       continue;
@@ -136,7 +119,7 @@ Result<UninstallOutcome> run_uninstall_job(const UninstallEnv& env,
                                        item.safety, item.kind, item.rule_id, item.rule_version});
   for (const auto& f : result.failed_items)
     h.failures.push_back(make_clean_failure(f.item.path, f.item.path, f.error));
-  h.rules = uninstall_rule_refs(result.removed_items);
+  h.rules = clean_rule_refs(result.removed_items, RuleRefOrder::by_id);
   return out;
 }
 

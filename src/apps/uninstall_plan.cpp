@@ -252,10 +252,9 @@ void mark_other_apps_data(const UninstallEnv& env, const std::string& app_path,
 Status check_uninstall_app_path(const SystemRoots& roots, const std::string& p) {
   if (auto invalid = validate_user_path(p)) return fail(*invalid);
   if (!is_app_bundle(p)) return fail(kNotAnAppBundle);
-  char* resolved = ::realpath(p.c_str(), nullptr);
-  if (!resolved) return fail(kAppPathInaccessible + os_error_text(errno));
-  std::string k(resolved);
-  std::free(resolved);
+  auto canonical = resolve_canonical_path(p);
+  if (!canonical) return fail(kAppPathInaccessible + os_error_text(canonical.error()));
+  const std::string& k = *canonical;
   if (path_equal_or_under(k, canonical_or_self(roots.resolve("/System/Applications"))))
     return fail(kSystemAppRefused);
   std::vector<std::string> folders{canonical_or_self(roots.resolve("/Applications"))};

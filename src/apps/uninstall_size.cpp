@@ -6,6 +6,7 @@
 
 #include "util/app_paths.hpp"
 #include "util/path_parts.hpp"
+#include "util/saturating.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -18,9 +19,7 @@ constexpr std::chrono::minutes kProgramTimeout{30};
 std::uint64_t round_up_1024(std::uint64_t n) {
   std::uint64_t rest = n % 1024;
   if (rest == 0) return n;
-  return n > std::numeric_limits<std::uint64_t>::max() - (1024 - rest)
-             ? std::numeric_limits<std::uint64_t>::max()
-             : n + (1024 - rest);
+  return saturating_add(n, 1024 - rest);
 }
 
 std::optional<std::uint64_t> bundle_logical_size(const UninstallEnv& env, const std::string& path) {
@@ -41,8 +40,7 @@ std::optional<std::uint64_t> du_size(const UninstallEnv& env, const std::string&
   if (words.empty()) return std::nullopt;
   auto count = parse_plain_u64(words.front());
   if (!count) return std::nullopt;
-  constexpr std::uint64_t kLargest = (std::uint64_t{1} << 54) - 1;
-  return *count > kLargest ? std::numeric_limits<std::uint64_t>::max() : *count * 1024;
+  return saturating_mul(*count, 1024);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ std::optional<ExpandedPattern> expand_pattern(std::string_view pattern) {
 }
 
 // `item` with one trailing "/", so a text-prefix test compares whole components.
-std::string with_separator(std::string item) {
-  while (item.size() > 1 && item.back() == '/') item.pop_back();
+std::string with_separator(std::string_view path) {
+  std::string item(without_trailing_slashes(path));
   if (item.empty() || item.back() != '/') item += '/';
   return item;
 }

@@ -1,24 +1,13 @@
 #include "lib/exclusions.hpp"
 
-#include <climits>
-#include <cstdlib>
-
 #include "lib/prefs.hpp"
+#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/text.hpp"
 
 namespace pt {
 namespace {
-
-std::optional<std::string> canonical_form(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string out(resolved);
-  std::free(resolved);
-  return out;
-}
 
 // Trimmed, every trailing ".app" (small letters) removed, lower-cased.
 std::string app_name_key(const std::string& name) {
@@ -31,7 +20,7 @@ std::string app_name_key(const std::string& name) {
 
 bool path_in_excluded_paths(const std::string& path, const std::vector<std::string>& entries) {
   // Resolved once per call, not once per entry.
-  auto canonical = canonical_form(path);
+  auto canonical = canonical_path(path);
   for (const auto& raw : entries) {
     std::string entry = trim_white_space(raw);
     if (entry.empty()) continue;

@@ -5,6 +5,7 @@
 #include "platform/process_runner.hpp"
 #include "util/app_paths.hpp"
 #include "util/fs/file_identity.hpp"
+#include "util/saturating.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -40,7 +41,7 @@ std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output) {
     if (value > (kMax - d) / 10) return std::nullopt;
     value = value * 10 + d;
   }
-  return value > kMax / 1024 ? kMax : value * 1024;
+  return saturating_mul(value, 1024);
 }
 
 std::uint64_t measure_path_size(const std::string& path, std::uint64_t cap, ProcessRunner* runner,

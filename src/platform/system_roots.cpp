@@ -1,9 +1,10 @@
 #include "platform/system_roots.hpp"
 
+#include "util/byte_path.hpp"
+
 namespace pt {
 
-SystemRoots::SystemRoots(std::string prefix) : prefix_(std::move(prefix)) {
-  while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
+SystemRoots::SystemRoots(std::string prefix) : prefix_(without_trailing_slashes(prefix)) {
   if (prefix_ == "/") prefix_.clear();
 }
 

@@ -14,4 +14,9 @@ std::expected<std::string, int> resolve_canonical_path(const std::string& path) 
   return std::string(buf);
 }
 
+std::optional<std::string> canonical_path(const std::string& path) {
+  auto c = resolve_canonical_path(path);
+  return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
+}
+
 }  // namespace pt

@@ -1,19 +1,14 @@
 #include "removal/checked_target.hpp"
 
+#include "util/byte_path.hpp"
 #include "util/text.hpp"
 
 namespace pt {
 
-std::string without_trailing_separators(std::string path) {
-  for (;;) {
-    if (path.size() > 1 && path.back() == '/') {
-      path.pop_back();
-    } else if (path.size() > 2 && path.ends_with("/.")) {
-      path.resize(path.size() - 2);
-    } else {
-      return path;
-    }
-  }
+std::string without_trailing_separators(std::string_view path) {
+  for (path = without_trailing_slashes(path); path.size() > 2 && path.ends_with("/.");)
+    path = without_trailing_slashes(path.substr(0, path.size() - 2));
+  return std::string(path);
 }
 
 std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,

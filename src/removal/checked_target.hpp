@@ -18,7 +18,7 @@ struct CheckedTarget {
 
 // The path with trailing "/" and "/." removed, so that a status read without following
 // links looks at its last component itself: "lnk/" and "lnk/." lead through the link.
-std::string without_trailing_separators(std::string path);
+std::string without_trailing_separators(std::string_view path);
 
 // `path` (whose last component must not be a link) and its canonical form must name
 // the same object; anything else means the file system moved under the checks.

@@ -7,7 +7,7 @@ namespace pt {
 
 CleanRoots clean_roots(const SystemRoots& roots) {
   CleanRoots out;
-  out.home = validated_home();
+  out.home = validated_home(roots);
   out.temp_folders = roots.resolve(kTempFoldersRoot);
   auto canonical = resolve_canonical_path(out.temp_folders);
   out.temp_folders_canonical = canonical ? *canonical : out.temp_folders;

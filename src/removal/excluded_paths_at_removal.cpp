@@ -71,4 +71,13 @@ bool excluded_by_identity(const std::string& canonical, const std::vector<std::s
   return false;
 }
 
+bool excluded_at_removal(const std::string& path, const std::optional<std::string>& canonical,
+                         const std::vector<std::string>& entries) {
+  for (const auto& entry : absolute_entries(entries))
+    if (path_equal_or_under(path, entry) || (canonical && path_equal_or_under(*canonical, entry)))
+      return true;
+  if (excluded_path_inside(path, canonical.value_or(std::string()), entries)) return true;
+  return canonical && excluded_by_identity(*canonical, entries);
+}
+
 }  // namespace pt

@@ -1,6 +1,7 @@
 #pragma once
 // Exclusion tests that only the removal adds to the display-time test (an item in or
 // equal to an entry): they refuse more, never less.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,10 @@ bool excluded_path_inside(const std::string& path, const std::string& canonical,
 // the folders of an entry. This also catches entries written through a link or in
 // another letter case or Unicode form on file systems that ignore those.
 bool excluded_by_identity(const std::string& canonical, const std::vector<std::string>& entries);
+
+// The whole removal-time test: `path` or `canonical` equals or lies in an entry (by
+// text, whole components), an entry lies inside either, or they match by identity.
+bool excluded_at_removal(const std::string& path, const std::optional<std::string>& canonical,
+                         const std::vector<std::string>& entries);
 
 }  // namespace pt

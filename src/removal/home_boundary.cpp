@@ -1,32 +1,20 @@
 #include "removal/home_boundary.hpp"
 
 #include "removal/canonical_path.hpp"
+#include "removal/checked_target.hpp"
+#include "removal/system_folders.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/fs/file_identity.hpp"
 
 namespace pt {
-namespace {
-
-const char* const kSystemFolders[] = {"/System", "/bin",     "/sbin",    "/usr",   "/etc",
-                                      "/var",    "/private", "/Library", "/proc",  "/sys",
-                                      "/dev",    "/boot",    "/lib",     "/lib64", "/run"};
-
-std::string without_trailing_slashes(std::string p) {
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return p;
-}
-
-}  // namespace
-
-bool is_system_boundary_path(const std::string& path) {
+bool is_system_boundary_path(const std::string& path, const SystemRoots& roots) {
   if (path_components(path).size() <= 1) return true;  // "/" or nothing
-  for (const char* folder : kSystemFolders)
-    if (path_equal_or_under(path, folder)) return true;
-  return false;
+  return is_system_folder_path(path, roots);
 }
 
-std::optional<HomeBoundary> validate_home(const std::optional<std::string>& configured) {
+std::optional<HomeBoundary> validate_home(const std::optional<std::string>& configured,
+                                          const SystemRoots& roots) {
   if (!configured || configured->empty() || (*configured)[0] != '/') return std::nullopt;
   if (configured->find('\0') != std::string::npos) return std::nullopt;
   // ".." would let the text differ from where it leads; a real home never needs it.
@@ -36,14 +24,14 @@ std::optional<HomeBoundary> validate_home(const std::optional<std::string>& conf
   if (!facts || !facts->is_dir()) return std::nullopt;
   auto canonical = resolve_canonical_path(*configured);
   if (!canonical) return std::nullopt;
-  HomeBoundary home{without_trailing_slashes(*configured), *canonical};
-  if (is_system_boundary_path(home.path) || is_system_boundary_path(home.canonical))
+  HomeBoundary home{without_trailing_separators(*configured), *canonical};
+  if (is_system_boundary_path(home.path, roots) || is_system_boundary_path(home.canonical, roots))
     return std::nullopt;
   return home;
 }
 
-std::optional<HomeBoundary> validated_home() {
-  return validate_home(home_dir());
+std::optional<HomeBoundary> validated_home(const SystemRoots& roots) {
+  return validate_home(home_dir(), roots);
 }
 
 }  // namespace pt

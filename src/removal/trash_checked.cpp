@@ -44,8 +44,8 @@ std::expected<void, RemovalError> move_checked_to_trash(Trash& trash, const Chec
       TrashSource{handle->dir.get(), handle->name, target.identity, target.path});
   if (!moved) {
     if (moved.error().kind == RemovalError::Kind::TargetChanged) return moved;
-    return std::unexpected(RemovalError{RemovalError::Kind::Failed,
-                                        "Error during a `trash` operation: " + moved.error().text});
+    return std::unexpected(
+        RemovalError{RemovalError::Kind::Failed, kTrashOperationFailed + moved.error().text});
   }
   return {};
 }

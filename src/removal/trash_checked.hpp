@@ -7,6 +7,9 @@
 
 namespace pt {
 
+// How every failure of a move to the Trash begins.
+inline constexpr const char* kTrashOperationFailed = "Error during a `trash` operation: ";
+
 // The refusal for the Trash's own folders, what lies in them and what holds them.
 inline constexpr const char* kTrashHoldsItText =
     "Error during a `trash` operation: the path is the Trash, lies in it or holds it";

@@ -43,12 +43,6 @@ void free_in_background(std::optional<ScanIndex>& index) {
   index.reset();
 }
 
-std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point since) {
-  auto d = std::chrono::steady_clock::now() - since;
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
-
 class SmartScan {
  public:
   SmartScan(const AppContext& app, const std::string& scan_id, const ScanOptions& options,

@@ -46,14 +46,19 @@ std::string path_join(std::string_view base, std::string_view rest) {
   return out;
 }
 
-std::string path_file_name(std::string_view path) {
+std::string_view without_trailing_slashes(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return path;
+}
+
+std::string path_file_name(std::string_view path) {
+  path = without_trailing_slashes(path);
   auto pos = path.rfind('/');
   return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
 }
 
 std::string path_parent(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  path = without_trailing_slashes(path);
   auto pos = path.rfind('/');
   if (pos == std::string_view::npos) return {};
   if (pos == 0) return "/";

@@ -15,6 +15,8 @@ bool path_strictly_under(std::string_view path, std::string_view base);
 bool path_equal(std::string_view a, std::string_view b);
 // Usual join: an absolute `rest` replaces `base`.
 std::string path_join(std::string_view base, std::string_view rest);
+// `path` without trailing "/" ("/" itself stays).
+std::string_view without_trailing_slashes(std::string_view path);
 std::string path_file_name(std::string_view path);
 std::string path_parent(std::string_view path);
 

@@ -10,12 +10,18 @@
 namespace pt {
 namespace {
 
+// ".123": the milliseconds of a second, truncated.
+std::string millis_text(long long nanos) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, ".%03lld", nanos / 1000000);
+  return buf;
+}
+
 std::string fraction_text(long long nanos) {
   if (nanos == 0) return {};
+  if (nanos % 1000000 == 0) return millis_text(nanos);
   char buf[32];
-  if (nanos % 1000000 == 0) {
-    std::snprintf(buf, sizeof buf, ".%03lld", nanos / 1000000);
-  } else if (nanos % 1000 == 0) {
+  if (nanos % 1000 == 0) {
     std::snprintf(buf, sizeof buf, ".%06lld", nanos / 1000);
   } else {
     std::snprintf(buf, sizeof buf, ".%09lld", nanos);
@@ -33,30 +39,37 @@ void split(SystemTime t, std::time_t& secs, long long& nanos) {
   }
 }
 
+enum class Zone { utc, local };
+
+// strftime of the whole seconds of `t`; `nanos` gets the rest of the second.
+std::string seconds_text(SystemTime t, Zone zone, const char* format, long long& nanos) {
+  std::time_t secs;
+  split(t, secs, nanos);
+  std::tm tm{};
+  if (zone == Zone::utc) {
+    gmtime_r(&secs, &tm);
+  } else {
+    localtime_r(&secs, &tm);
+  }
+  char buf[128];
+  std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
+  return std::string(buf, n);
+}
+
+constexpr const char* kRfc3339Seconds = "%Y-%m-%dT%H:%M:%S";
+
 }  // namespace
 
 std::string rfc3339_utc(SystemTime t) {
-  std::time_t secs;
-  long long nanos;
-  split(t, secs, nanos);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  return std::string(buf) + fraction_text(nanos) + "+00:00";
+  long long nanos = 0;
+  std::string seconds = seconds_text(t, Zone::utc, kRfc3339Seconds, nanos);
+  return seconds + fraction_text(nanos) + "+00:00";
 }
 
 std::string rfc3339_utc_millis_z(SystemTime t) {
-  std::time_t secs;
-  long long nanos;
-  split(t, secs, nanos);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  char ms[32];
-  std::snprintf(ms, sizeof ms, ".%03lld", nanos / 1000000);
-  return std::string(buf) + ms + "Z";
+  long long nanos = 0;
+  std::string seconds = seconds_text(t, Zone::utc, kRfc3339Seconds, nanos);
+  return seconds + millis_text(nanos) + "Z";
 }
 
 bool parse_rfc3339(const std::string& text, SystemTime& out) {
@@ -71,27 +84,20 @@ bool parse_rfc3339(const std::string& text, SystemTime& out) {
 }
 
 std::string format_local(SystemTime t, const char* format) {
-  std::time_t secs;
-  long long nanos;
-  split(t, secs, nanos);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  char buf[128];
-  std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
-  return std::string(buf, n);
+  long long nanos = 0;
+  return seconds_text(t, Zone::local, format, nanos);
 }
 
 std::string local_log_time(SystemTime t) {
-  std::time_t secs;
-  long long nanos;
-  split(t, secs, nanos);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  char ms[32];
-  std::snprintf(ms, sizeof ms, ".%03lld", nanos / 1000000);
-  return std::string(buf) + ms;
+  long long nanos = 0;
+  std::string seconds = seconds_text(t, Zone::local, "%Y-%m-%d %H:%M:%S", nanos);
+  return seconds + millis_text(nanos);
+}
+
+std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point since) {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - since)
+                                        .count());
 }
 
 }  // namespace pt

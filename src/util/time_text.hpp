@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace pt {
@@ -17,5 +18,7 @@ bool parse_rfc3339(const std::string& text, SystemTime& out);
 std::string format_local(SystemTime t, const char* format);
 // "%Y-%m-%d %H:%M:%S%.3f" in local time, milliseconds truncated.
 std::string local_log_time(SystemTime t);
+// Whole milliseconds from `since` until now (a steady clock: durations of jobs).
+std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point since);
 
 }  // namespace pt

@@ -16,12 +16,6 @@ std::string_view without_cr(std::string_view line) {
   return line;
 }
 
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
-  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a)
-    return std::numeric_limits<std::uint64_t>::max();
-  return a * b;
-}
-
 }  // namespace
 
 std::uint64_t vm_stat_page_size(std::string_view text) {

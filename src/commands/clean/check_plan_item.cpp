@@ -1,25 +1,11 @@
 #include "commands/clean/check_plan_item.hpp"
 
-#include "apps/path_guards.hpp"
 #include "clean_plan/protection_rules.hpp"
 #include "removal/canonical_path.hpp"
 #include "util/byte_path.hpp"
-#include "util/fs/file_identity.hpp"
-#include "util/text.hpp"
 
 namespace pt {
 namespace {
-
-bool is_system_location(const std::string& canonical, const CleanRoots& roots) {
-  if (path_equal_or_under(canonical, kTempFoldersRoot)) return false;
-  if (!roots.temp_folders_canonical.empty() &&
-      path_equal_or_under(canonical, roots.temp_folders_canonical))
-    return false;
-  for (const char* prefix :
-       {"/System", "/bin", "/sbin", "/usr", "/etc", "/var", "/private", "/Library"})
-    if (path_equal_or_under(canonical, prefix)) return true;
-  return false;
-}
 
 // The Trash facility must never be handed a Trash folder, something inside it, or a
 // folder holding it.
@@ -34,6 +20,22 @@ bool touches_trash_folder(const std::string& path, const std::optional<std::stri
 
 }  // namespace
 
+const RemovalTexts kPlanTexts{
+    .gone = kPlanPathGone,
+    .excluded = kPlanPathProtected,
+    .protected_path = kPlanPathProtected,
+    .link = kPlanPathIsLink,
+    .inaccessible = kPlanPathInaccessible,
+    .outside_roots = kPlanPathOutsideRoots,
+    .real_outside_roots = kPlanPathOutsideRoots,
+    .system_path = kPlanSystemPath,
+    .pin_failed = kPlanPathGone,
+    .size_now_zero = kPlanSizeNowZero,
+    .act_failed = kPlanTrashFailed,
+    // The object checked is no longer at its path: for the user, it is gone.
+    .act_target_changed = kPlanPathGone,
+};
+
 TrashFolder trash_folder_of(const PlanEnvironment& env) {
   TrashFolder out;
   out.path = env.trash_folder;
@@ -46,32 +48,35 @@ bool is_trash_item(const DeepCleanItem& item, const TrashFolder& trash) {
          item.real_path == trash.path;
 }
 
-Result<CheckedPlanItem> check_plan_item(const DeepCleanItem& item, const Prefs& prefs,
-                                        const CleanRoots& roots, const TrashFolder& trash,
-                                        const PlanEnvironment& env) {
-  if (auto invalid = validate_user_path(item.path)) return std::unexpected(*invalid);
+RemovalJob plan_removal_job(const DeepCleanItem& item, const Prefs& prefs, const CleanRoots& roots,
+                            const TrashFolder& trash, const PlanEnvironment& env) {
+  using C = RemovalCheck;
+  bool trash_item = is_trash_item(item, trash);
+  return RemovalJob{
+      .texts = kPlanTexts,
+      .checks = {C::text_valid, C::marked_protected, C::protected_by_rules, C::present,
+                 C::not_a_link, C::canonical, C::in_roots, C::real_in_roots, C::not_system,
+                 C::pinned, C::pinned_not_excluded, C::size_not_zero},
+      .protected_by =
+          [&prefs, trash, trash_item](const std::string& p, const std::optional<std::string>& c) {
+            bool by_rules =
+                c ? is_protected_at_removal(p, *c, prefs) : is_protected_by_rules(p, prefs);
+            return by_rules || (!trash_item && touches_trash_folder(p, c, trash));
+          },
+      .roots = roots,
+      .system_roots = env.roots,
+      .measure = [&env](const std::string& p) { return env.measure(p, kPlanSizeWalkCap); },
+  };
+}
+
+RemovalSubject plan_removal_subject(const DeepCleanItem& item) {
+  RemovalSubject s;
+  s.text = item.path;
   // The checks and the move act on the path's real bytes, not on its text form.
-  const std::string& p = item.real_path.empty() ? item.path : item.real_path;
-  auto canonical = resolve_canonical_path(p);
-  std::optional<std::string> c = canonical ? std::optional<std::string>(*canonical) : std::nullopt;
-  if (item.is_protected || is_protected_by_rules(p, prefs) ||
-      (c && is_protected_at_removal(p, *c, prefs)) ||
-      (!is_trash_item(item, trash) && touches_trash_folder(p, c, trash)))
-    return std::unexpected(kPlanPathProtected);
-  if (!stat_facts(p)) return std::unexpected(kPlanPathGone);
-  if (auto self = lstat_facts(without_trailing_separators(p)); self && self->is_link())
-    return std::unexpected(kPlanPathIsLink);
-  if (!canonical) return std::unexpected(kPlanPathInaccessible + os_error_text(canonical.error()));
-  // An allowed root itself ("~") is never an item.
-  if (!is_allowed_clean_root(p, roots) || !is_allowed_clean_root(*canonical, roots) ||
-      !is_strictly_inside_clean_root(*canonical, roots))
-    return std::unexpected(kPlanPathOutsideRoots);
-  if (is_system_location(*canonical, roots)) return std::unexpected(kPlanSystemPath);
-  std::uint64_t measured = env.measure(p, kPlanSizeWalkCap);
-  if (measured == 0 && item.size_bytes > 0) return std::unexpected(kPlanSizeNowZero);
-  auto target = pin_checked_target(p, *canonical);
-  if (!target) return std::unexpected(kPlanPathGone);
-  return CheckedPlanItem{measured, std::move(*target)};
+  s.path = item.real_path.empty() ? item.path : item.real_path;
+  if (item.is_protected) s.marked_protected = kPlanPathProtected;
+  s.scanned_size = item.size_bytes;
+  return s;
 }
 
 }  // namespace pt

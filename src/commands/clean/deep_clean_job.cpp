@@ -8,12 +8,12 @@
 #include "clean_plan/build_deep_clean_plan.hpp"
 #include "commands/clean/check_plan_item.hpp"
 #include "commands/clean/clean_progress.hpp"
-#include "commands/clean/clean_rule_refs.hpp"
 #include "commands/clean/empty_trash_folder.hpp"
 #include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/app_context.hpp"
-#include "removal/trash_checked.hpp"
+#include "lib/clean_rule_refs.hpp"
+#include "removal/checked_act.hpp"
 #include "util/exception_text.hpp"
 #include "util/ids.hpp"
 #include "util/record_array_form.hpp"
@@ -34,18 +34,6 @@ Json removed_item_to_json(const DeepCleanRemovedItem& item) {
   return out;
 }
 
-Status move_item_to_trash(const AppContext& ctx, const CheckedTarget& target,
-                          const RemovalHooks& hooks) {
-  if (!ctx.trash)
-    return fail(std::string("移入废纸篓失败: Error during a `trash` operation: ") +
-                kNotAvailableHere);
-  auto moved = move_checked_to_trash(*ctx.trash, target, hooks);
-  if (moved) return {};
-  // The object checked is no longer at its path: for the user, it is gone.
-  if (moved.error().kind == RemovalError::Kind::TargetChanged) return fail(kPlanPathGone);
-  return fail("移入废纸篓失败: " + moved.error().text);
-}
-
 Status empty_trash_item(const AppContext& ctx, const DeepCleanItem& item,
                         const CheckedTarget& target, const RemovalHooks& hooks) {
   if (hooks.between_check_and_act) hooks.between_check_and_act(target);
@@ -56,6 +44,19 @@ Status empty_trash_item(const AppContext& ctx, const DeepCleanItem& item,
 }
 
 }  // namespace
+
+Result<std::uint64_t> execute_plan_item(const PlanItemRun& run, const DeepCleanItem& item) {
+  RemovalJob removal = plan_removal_job(item, run.prefs, run.roots, run.trash, run.env);
+  RemovalSubject subject = plan_removal_subject(item);
+  Status done = run_removal_checks(removal, subject, run.hooks);
+  if (!done) return fail(done.error());
+  done = is_trash_item(item, run.trash)
+             ? empty_trash_item(run.ctx, item, *subject.target, run.hooks)
+             : act_on_checked(removal, subject, RemovalAct::move_to_trash, run.ctx.trash.get(),
+                              run.hooks);
+  if (!done) return fail(done.error());
+  return subject.measured_size;
+}
 
 Json deep_clean_result_to_json(const DeepCleanResult& result) {
   Json removed = Json::array();
@@ -105,8 +106,8 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   std::vector<DeepCleanItem> work;
   for (const auto& id : selected_ids) work.push_back(*by_id.at(id));
 
-  const CleanRoots roots = clean_roots(ctx.roots);
-  const TrashFolder trash = trash_folder_of(env);
+  const PlanItemRun run{ctx, env, prefs, clean_roots(ctx.roots), trash_folder_of(env), hooks};
+  const TrashFolder& trash = run.trash;
   // The Trash is emptied before anything is moved into it: what this run moves there
   // stays restorable, and no byte is counted twice.
   std::stable_partition(work.begin(), work.end(),
@@ -132,21 +133,17 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
     // Whatever escapes one item is that item's failure: the job goes on, and the page
     // still gets its final event.
     try {
-      auto checked = check_plan_item(item, prefs, roots, trash, env);
-      Status done = checked ? (is_trash_item(item, trash)
-                                   ? empty_trash_item(ctx, item, checked->target, hooks)
-                                   : move_item_to_trash(ctx, checked->target, hooks))
-                            : fail(checked.error());
+      auto done = execute_plan_item(run, item);
       if (!done) {
         result.failed_items.push_back(make_clean_failure(item, done.error()));
         continue;
       }
-      result.cleaned_bytes = saturating_add(result.cleaned_bytes, checked->measured_size);
+      const std::uint64_t size = *done;
+      result.cleaned_bytes = saturating_add(result.cleaned_bytes, size);
       result.removed_items.push_back(
-          DeepCleanRemovedItem{item.id, item.path, item.label, item.kind, checked->measured_size});
-      history_items.push_back(CleanHistoryItem{item.id, item.label, item.path,
-                                               checked->measured_size, item.risk, item.kind,
-                                               item.rule_id, item.rule_version});
+          DeepCleanRemovedItem{item.id, item.path, item.label, item.kind, size});
+      history_items.push_back(CleanHistoryItem{item.id, item.label, item.path, size, item.risk,
+                                               item.kind, item.rule_id, item.rule_version});
     } catch (...) {
       result.failed_items.push_back(make_clean_failure(item, current_exception_text()));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clean_plan/plan_environment.hpp"
+#include "commands/clean/check_plan_item.hpp"
 #include "lib/clean_failure.hpp"
 #include "lib/prefs.hpp"
 #include "removal/checked_target.hpp"
@@ -40,6 +41,21 @@ Json deep_clean_result_to_json(const DeepCleanResult& result);
 
 // The argument "request": {"selectedItemIds": [...]} or [[...]].
 Result<std::vector<std::string>> read_execute_deep_clean_request(const Json& value);
+
+// What every item of one execution shares.
+struct PlanItemRun {
+  const AppContext& ctx;
+  const PlanEnvironment& env;
+  const Prefs& prefs;
+  CleanRoots roots;
+  TrashFolder trash;
+  const RemovalHooks& hooks;
+};
+
+// One plan item through the removal pipeline, then moved to the Trash (the Trash item:
+// emptied of the entries the plan saw); the size measured by the checks, or the
+// failure text.
+Result<std::uint64_t> execute_plan_item(const PlanItemRun& run, const DeepCleanItem& item);
 
 // "清理计划包含未知项目: {ids}" when a selected id is not in the fresh plan (nothing
 // is moved, no event is sent, no history written).

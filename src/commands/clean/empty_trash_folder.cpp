@@ -2,18 +2,25 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "removal/permanent_remover.hpp"
+#include "util/text.hpp"
 
 namespace pt {
 namespace {
 
-// Only a regular file (not a link) of that name in the records folder.
-void remove_record(const TrashFolders& folders, const std::string& record) {
-  if (!folders.info.valid() || record.empty()) return;
+// Only a regular file (not a link) of that name in the records folder. A record that
+// is already gone is no failure; one that stays is, with the system's text.
+Status remove_record(const TrashFolders& folders, const std::string& record) {
+  if (!folders.info.valid() || record.empty()) return {};
   auto facts = entry_facts_at(folders.info.get(), record.c_str());
-  if (facts && facts->is_regular()) ::unlinkat(folders.info.get(), record.c_str(), 0);
+  if (!facts) return facts.error() == ENOENT ? Status{} : fail(os_error_text(facts.error()));
+  if (!facts->is_regular()) return {};
+  if (::unlinkat(folders.info.get(), record.c_str(), 0) != 0 && errno != ENOENT)
+    return fail(os_error_text(errno));
+  return {};
 }
 
 }  // namespace
@@ -30,7 +37,8 @@ Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEn
     auto removed =
         remove_entry_at(folders->files.get(), folders->files_facts, entry.name, entry.identity);
     if (removed) {
-      remove_record(*folders, trash.record_name_of(entry.name));
+      Status record = remove_record(*folders, trash.record_name_of(entry.name));
+      if (!record && !first_error) first_error = record.error();
       continue;
     }
     // Changed in the meantime: left alone as above.

@@ -16,7 +16,7 @@ namespace pt {
 // error when the folder cannot be used or some entry could not be removed (the others
 // are gone); the text is the first failure's wording. Entries that vanished or changed
 // meanwhile are left alone. The record the facility keeps of each removed entry goes
-// too when it is a regular file.
+// too when it is a regular file; one that cannot be removed is a failure as well.
 Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEntry>& planned,
                           const Trash& trash);
 

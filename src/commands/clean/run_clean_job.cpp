@@ -4,17 +4,13 @@
 
 #include "commands/clean/check_clean_item.hpp"
 #include "commands/clean/clean_progress.hpp"
-#include "commands/clean/clean_rule_refs.hpp"
 #include "commands/clean/forget_cleaned_items.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/clean_failure.hpp"
+#include "lib/clean_rule_refs.hpp"
 #include "lib/log_files.hpp"
-#include "removal/permanent_remover.hpp"
-#include "removal/trash_checked.hpp"
-#include "util/app_paths.hpp"
-#include "util/byte_path.hpp"
+#include "removal/checked_act.hpp"
 #include "util/exception_text.hpp"
-#include "util/fs/file_identity.hpp"
 #include "util/saturating.hpp"
 #include "util/time_text.hpp"
 
@@ -22,36 +18,6 @@ namespace pt {
 namespace {
 
 constexpr const char* kLogTarget = "clean";
-
-std::string act_failure_text(const RemovalError& error) {
-  // The object checked is no longer at its path: for the user, it is gone.
-  return error.kind == RemovalError::Kind::TargetChanged ? kPathGone : error.text;
-}
-
-Status move_to_trash(const AppContext& ctx, const CheckedTarget& target) {
-  if (!ctx.trash)
-    return fail(std::string("Error during a `trash` operation: ") + kNotAvailableHere);
-  auto moved = move_checked_to_trash(*ctx.trash, target);
-  if (!moved) return fail(act_failure_text(moved.error()));
-  return {};
-}
-
-Status delete_permanently(const AppContext& ctx, const CleanItem& item,
-                          const CheckedTarget& target) {
-  const std::string p = expand_tilde(item.path);
-  if (!stat_facts(p)) return {};  // vanished after the checks: counts as removed
-  CleanRoots roots = clean_roots(ctx.roots);
-  if (!roots.home) return fail(kCannotResolveHome);
-  // The path as given and the object it leads to must both be inside the home folder;
-  // an allowed temporary folder reached through a link in the home is not.
-  bool path_in_home =
-      path_equal_or_under(p, roots.home->path) || path_equal_or_under(p, roots.home->canonical);
-  if (!path_in_home || !is_strictly_inside_home(target.path, roots))
-    return fail(kOutsideHomeForDelete);
-  auto removed = remove_permanently(target);
-  if (!removed) return fail(act_failure_text(removed.error()));
-  return {};
-}
 
 }  // namespace
 
@@ -81,7 +47,9 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     // Whatever escapes one item is that item's failure: the job goes on, and the page
     // still gets its final event.
     try {
-      auto checked = check_clean_item(item, job.mode, job.prefs, clean_roots(ctx.roots), hooks);
+      RemovalJob removal = clean_removal_job(job.prefs, clean_roots(ctx.roots));
+      RemovalSubject subject = clean_removal_subject(item, job.mode, job.prefs);
+      Status checked = run_removal_checks(removal, subject, hooks);
       progress(static_cast<float>(i) / d, job.dry_run ? kPhaseEstimate : kPhaseMoveToTrash,
                item.path);
       if (!checked) {
@@ -89,18 +57,17 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
         continue;
       }
       if (!job.dry_run) {
-        if (hooks.between_check_and_act) hooks.between_check_and_act(checked->target);
-        Status done = job.mode == CleanMode::trash ? move_to_trash(ctx, checked->target)
-                                                   : delete_permanently(ctx, item, checked->target);
-        if (!done) {
+        RemovalAct act = job.mode == CleanMode::trash ? RemovalAct::move_to_trash
+                                                      : RemovalAct::delete_permanently;
+        if (Status done = act_on_checked(removal, subject, act, ctx.trash.get(), hooks); !done) {
           record_failure(item, done.error());
           continue;
         }
-        removed.push_back(CleanHistoryItem{item.id, item.name, item.path, checked->measured_size,
+        removed.push_back(CleanHistoryItem{item.id, item.name, item.path, subject.measured_size,
                                            item.safety, item.kind, item.rule_id,
                                            item.rule_version});
       }
-      cleaned = saturating_add(cleaned, checked->measured_size);
+      cleaned = saturating_add(cleaned, subject.measured_size);
     } catch (...) {
       record_failure(item, current_exception_text());
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
@@ -21,18 +22,12 @@ constexpr int kMaxLinkHops = 40;
 // Entries of the data folder compared by identity; it holds a few hundred files.
 constexpr std::size_t kMaxComparedEntries = 100000;
 
-std::optional<std::string> real_path(const std::string& path) {
-  char buf[PATH_MAX];
-  if (::realpath(path.c_str(), buf) == nullptr) return std::nullopt;
-  return std::string(buf);
-}
-
 // Where a write to `path` would land: its canonical form when it exists; else, for a
 // link (a dangling one creates its target), where the link points; else the canonical
 // form of the nearest existing folder above with the rest appended.
 std::optional<std::string> landing_path(const std::string& path, int hops = 0) {
   if (hops > kMaxLinkHops || path.empty()) return std::nullopt;
-  if (auto real = real_path(path)) return real;
+  if (auto real = canonical_path(path)) return real;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     std::vector<char> buf(PATH_MAX);

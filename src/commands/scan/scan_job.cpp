@@ -9,6 +9,7 @@
 #include "scanner/scan_lookup.hpp"
 #include "scanner/stored_scan_results.hpp"
 #include "util/text.hpp"
+#include "util/time_text.hpp"
 
 namespace pt {
 namespace {
@@ -68,12 +69,6 @@ void finish(const AppContext& ctx, const ScanResult& result) {
   context["totalCleanable"] = result.total_cleanable;
   context["categoryCount"] = result.categories.size();
   log_backend("info", "scan", "Scan finished", context);
-}
-
-std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point since) {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - since)
-                                        .count());
 }
 
 void report_failure(const AppContext& ctx, const std::string& scan_id, const std::string& error,

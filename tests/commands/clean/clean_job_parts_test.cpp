@@ -3,16 +3,16 @@
 #include "clean_plan/deep_clean_plan.hpp"
 #include "commands/clean/check_clean_item.hpp"
 #include "commands/clean/clean_progress.hpp"
-#include "commands/clean/clean_rule_refs.hpp"
+#include "lib/clean_rule_refs.hpp"
 
 namespace pt {
 namespace {
 
 TEST(CleanSizeLimit, AllowsHalfAgainPlusOneMebibyteAndSaturates) {
-  EXPECT_EQ(clean_size_limit(2000000), 4048576u);
-  EXPECT_EQ(clean_size_limit(1), 1048577u);
-  EXPECT_EQ(clean_size_limit(UINT64_MAX), 9223372036855824383ull);
-  EXPECT_EQ(clean_size_limit(UINT64_MAX / 3 + 1), 9223372036855824383ull);
+  EXPECT_EQ(removal_size_limit(2000000), 4048576u);
+  EXPECT_EQ(removal_size_limit(1), 1048577u);
+  EXPECT_EQ(removal_size_limit(UINT64_MAX), 9223372036855824383ull);
+  EXPECT_EQ(removal_size_limit(UINT64_MAX / 3 + 1), 9223372036855824383ull);
 }
 
 TEST(CleanRuleRefs, CountsPairsThenOrdersByCountAndId) {

@@ -1,4 +1,4 @@
-#include "commands/clean/clean_rule_refs.hpp"
+#include "lib/clean_rule_refs.hpp"
 
 #include <algorithm>
 
@@ -20,10 +20,11 @@ void count_rule_ref(std::vector<CleanHistoryRuleRef>& refs, const std::optional<
   }
 }
 
-void sort_rule_refs(std::vector<CleanHistoryRuleRef>& refs) {
+void sort_rule_refs(std::vector<CleanHistoryRuleRef>& refs, RuleRefOrder order) {
   std::stable_sort(refs.begin(), refs.end(),
-                   [](const CleanHistoryRuleRef& a, const CleanHistoryRuleRef& b) {
-                     if (a.item_count != b.item_count) return a.item_count > b.item_count;
+                   [order](const CleanHistoryRuleRef& a, const CleanHistoryRuleRef& b) {
+                     if (order == RuleRefOrder::by_count && a.item_count != b.item_count)
+                       return a.item_count > b.item_count;
                      return a.rule_id < b.rule_id;
                    });
 }
