@@ -5,6 +5,7 @@
 #include <set>
 
 #include "apps/apps_home.hpp"
+#include "lib/exclusions.hpp"
 #include "lib/prefs.hpp"
 #include "removal/system_folders.hpp"
 #include "util/app_paths.hpp"
@@ -22,20 +23,8 @@ bool is_app_bundle(const std::string& path) {
   return ext && is_valid_utf8(*ext) && ascii_lower(*ext) == "app";
 }
 
-bool matches_exclusion_entry(const std::string& path, const std::optional<std::string>& canonical,
-                             std::string_view entry) {
-  std::string trimmed = trim_white_space(entry);
-  if (trimmed.empty()) return false;
-  std::string base = expand_tilde(trimmed);
-  return path_equal_or_under(path, base) || (canonical && path_equal_or_under(*canonical, base));
-}
-
 bool is_excluded_by_prefs(const std::string& path, const Prefs& prefs) {
-  auto canonical = canonical_path(path);
-  for (const auto* list : {&prefs.excludedPaths, &prefs.cleanWhitelistPaths})
-    for (const auto& entry : *list)
-      if (matches_exclusion_entry(path, canonical, entry)) return true;
-  return false;
+  return path_in_excluded_paths(path, excluded_and_whitelisted(prefs));
 }
 
 std::vector<std::string> excluded_and_whitelisted(const Prefs& prefs) {

@@ -19,11 +19,8 @@ struct Prefs;
 // A folder (links followed) whose extension is "app" in any ASCII case.
 bool is_app_bundle(const std::string& path);
 
-// The entry, trimmed and with "~" expanded, equals or contains `path` or its
-// canonical form. A blank entry matches nothing.
-bool matches_exclusion_entry(const std::string& path, const std::optional<std::string>& canonical,
-                             std::string_view entry);
-// Tried against the preferences' excluded paths, then the clean whitelist.
+// An entry of the preferences' excluded paths or the clean whitelist (trimmed, "~"
+// expanded) equals or contains `path` or its canonical form (path_in_excluded_paths).
 bool is_excluded_by_prefs(const std::string& path, const Prefs& prefs);
 // The excluded paths followed by the clean whitelist, as the removal-time tests take them.
 std::vector<std::string> excluded_and_whitelisted(const Prefs& prefs);
