@@ -3,9 +3,9 @@
 // by "ai-analysis-progress"; the merged result is kept (memory and scan-ai-{id}.json)
 // before "finished"; each batch's prompt carries the feedback kept so far. An
 // unreachable provider falls back and keeps nothing; without a usable provider nothing
-// is sent and nothing announced.
+// is sent and nothing announced. A cloud provider's key travels only in its header.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startServer } from '../lib/harness.js';
@@ -212,5 +212,51 @@ describe('background AI analysis with an unreachable provider', () => {
     assert.equal(events.of('ai-analysis-progress').filter((e) => e.status === 'finished').length, 0);
     assert.equal((await server.invoke('get_ai_analysis_result', { scanId: result.scanId })).value, null);
     assert.equal(existsSync(scanAiFile(fixture.home, result.scanId)), false);
+  });
+});
+
+describe('background AI analysis with a cloud provider that echoes the key', () => {
+  const KEY = 'sk-TESTKEY-5f3a9c';
+  let fake;
+  let fixture;
+  let server;
+  let events;
+  before(async () => {
+    fake = await startFakeProvider();
+    fake.on('POST', '/cloud/v1/chat/completions', { error: { message: `invalid api key ${KEY}` } }, 401);
+    fixture = makeAiScanHome();
+    // Its own keyring, so set_prefs can keep the key.
+    server = await startServer({ ...fixture, keyring: true });
+    events = recordServerEvents(server);
+    await events.ready;
+    await setPrefs(server, {
+      aiProviders: [{ id: 'custom', name: 'Custom', baseUrl: fake.url('/cloud/v1'), apiKey: KEY, model: 'm1' }],
+      selectedAiProviderId: 'custom',
+    });
+  });
+  after(async () => {
+    events?.stop();
+    await server?.stop();
+    await fake?.close();
+  });
+
+  it('sends the key only in its header: no event, answer, log line or file holds it', async () => {
+    const result = await scan(server, events);
+    await waitForEvent(events, 'ai-analysis-progress', (e) => e.scanId === result.scanId && e.status === 'fallback');
+    const answer = await server.invoke('analyze_scan_with_ai', { request: { message: 'free 1 GB', scanId: result.scanId } });
+    assert.ok(answer.ok, JSON.stringify(answer));
+    assert.ok(fake.requests.length > nonEmpty(result).length);
+    for (const request of fake.requests) assert.equal(request.headers.authorization, `Bearer ${KEY}`);
+
+    for (const name of ['ai-analysis-progress', 'scan-finished']) assert.ok(!JSON.stringify(events.of(name)).includes(KEY), name);
+    assert.ok(!JSON.stringify(answer).includes(KEY));
+    // Every file of the home; the keyring's own (encrypted) store aside.
+    const files = readdirSync(fixture.home, { recursive: true, withFileTypes: true })
+      .filter((e) => e.isFile() && !join(e.parentPath ?? e.path, e.name).includes('/.local/share/keyrings'))
+      .map((e) => join(e.parentPath ?? e.path, e.name));
+    const log = files.find((f) => /\/logs\/\d{4}-\d{2}-\d{2}\.txt$/.test(f));
+    assert.ok(log, 'the day\'s log exists');
+    assert.ok(readFileSync(log, 'utf8').includes('invalid api key ***'), 'the failure is logged with the key hidden');
+    for (const file of files) assert.ok(!readFileSync(file).includes(KEY), file);
   });
 });
