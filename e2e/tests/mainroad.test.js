@@ -57,6 +57,10 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.getByTestId('item-dialog').waitFor();
         await page.keyboard.press('Escape');
         await page.getByTestId('item-dialog').waitFor({ state: 'detached' });
+        // The dialog hands the focus back on the next task after it closes, so wait for it.
+        await page
+          .waitForFunction(() => document.activeElement?.dataset?.action === 'meta', null, { timeout: 5000 })
+          .catch(() => undefined);
         assert.equal(await page.evaluate(() => document.activeElement?.dataset?.action ?? document.activeElement?.tagName), 'meta');
 
         const before = (await server.invoke('get_scan_results')).value;

@@ -243,11 +243,19 @@ TEST(StatusCollector, ThisMachinesFiguresThroughThePlatformServices) {
   ctx.clock = std::make_shared<SystemClock>();
   ctx.plist = make_plist_reader();
   StatusEnvironment env = status_environment_of(ctx);
+  // Other processes allocate while the collection runs, so the reading must lie between
+  // the readings taken just before and just after it (with a small margin).
+  auto used_now = [] {
+    return static_cast<double>(meminfo_bytes("MemTotal") - meminfo_bytes("MemAvailable"));
+  };
+  double used_before = used_now();
   ZorvStatus s = collect_zorv_status(env);
+  double used_after = used_now();
 
   EXPECT_EQ(s.memory.total, meminfo_bytes("MemTotal"));
-  double used = static_cast<double>(meminfo_bytes("MemTotal") - meminfo_bytes("MemAvailable"));
-  EXPECT_NEAR(static_cast<double>(s.memory.used), used, 0.05 * static_cast<double>(s.memory.total));
+  double margin = 0.05 * static_cast<double>(s.memory.total);
+  EXPECT_GE(static_cast<double>(s.memory.used), std::min(used_before, used_after) - margin);
+  EXPECT_LE(static_cast<double>(s.memory.used), std::max(used_before, used_after) + margin);
   EXPECT_EQ(s.memory.swapTotal, meminfo_bytes("SwapTotal"));
 
   struct statvfs root {};
