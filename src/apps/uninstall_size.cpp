@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <limits>
+#include <optional>
 
 #include "util/app_paths.hpp"
 #include "util/path_parts.hpp"
 #include "util/saturating.hpp"
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 namespace {
@@ -27,7 +29,7 @@ std::optional<std::uint64_t> bundle_logical_size(const UninstallEnv& env, const 
   auto out = env.system_programs->run("mdls", {"-name", "kMDItemLogicalSize", "-raw", path},
                                       kProgramTimeout);
   if (!out || out->exit_code != 0) return std::nullopt;
-  auto value = parse_plain_u64(trim_white_space(lossy_utf8(out->out)));
+  auto value = parse_unsigned_decimal(trim_white_space(lossy_utf8(out->out)));
   if (!value || *value == 0) return std::nullopt;
   return *value / 1024 * 1024;
 }
@@ -38,25 +40,12 @@ std::optional<std::uint64_t> du_size(const UninstallEnv& env, const std::string&
   if (!out || out->exit_code != 0) return std::nullopt;
   auto words = text_words(out->out);
   if (words.empty()) return std::nullopt;
-  auto count = parse_plain_u64(words.front());
+  auto count = parse_unsigned_decimal(words.front());
   if (!count) return std::nullopt;
   return saturating_mul(*count, 1024);
 }
 
 }  // namespace
-
-std::optional<std::uint64_t> parse_plain_u64(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
 
 std::uint64_t measure_uninstall_size(const UninstallEnv& env, const std::string& path) {
   struct stat st {};

@@ -2,16 +2,11 @@
 // The size of one uninstall candidate on disk: Spotlight's logical size for a bundle,
 // the allocated size of a file or link, du for a folder, a full walk as the last resort.
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "apps/uninstall_env.hpp"
 
 namespace pt {
-
-// Trimmed text: an optional "+" and then only digits, within 64 bits.
-std::optional<std::uint64_t> parse_plain_u64(std::string_view text);
 
 // 0 when the path cannot be read. Never fails.
 std::uint64_t measure_uninstall_size(const UninstallEnv& env, const std::string& path);

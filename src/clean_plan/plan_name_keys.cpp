@@ -7,21 +7,13 @@
 #include "lib/prefs.hpp"
 #include "util/byte_path.hpp"
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 namespace {
 
 std::uint64_t version_piece(std::string_view piece) {
-  if (piece.starts_with('+')) piece.remove_prefix(1);
-  if (piece.empty()) return 0;
-  std::uint64_t value = 0;
-  for (char c : piece) {
-    if (c < '0' || c > '9') return 0;
-    unsigned d = static_cast<unsigned>(c - '0');
-    if (value > (UINT64_MAX - d) / 10) return 0;
-    value = value * 10 + d;
-  }
-  return value;
+  return parse_unsigned_decimal(piece).value_or(0);
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {

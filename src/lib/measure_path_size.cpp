@@ -1,12 +1,11 @@
 #include "lib/measure_path_size.hpp"
 
-#include <limits>
-
 #include "platform/process_runner.hpp"
 #include "util/app_paths.hpp"
 #include "util/fs/file_identity.hpp"
 #include "util/saturating.hpp"
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 namespace {
@@ -29,19 +28,9 @@ std::string first_token(std::string_view text) {
 }  // namespace
 
 std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output) {
-  std::string token = first_token(output);
-  std::string_view digits = token;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    unsigned d = static_cast<unsigned>(c - '0');
-    if (value > (kMax - d) / 10) return std::nullopt;
-    value = value * 10 + d;
-  }
-  return saturating_mul(value, 1024);
+  auto kilobytes = parse_unsigned_decimal(first_token(output));
+  if (!kilobytes) return std::nullopt;
+  return saturating_mul(*kilobytes, 1024);
 }
 
 std::uint64_t measure_path_size(const std::string& path, std::uint64_t cap, ProcessRunner* runner,

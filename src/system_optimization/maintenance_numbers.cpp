@@ -1,26 +1,14 @@
 #include "system_optimization/maintenance_numbers.hpp"
 
 #include <cstdio>
-#include <limits>
 
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 
 std::optional<std::uint64_t> parse_unsigned_text(std::string_view text) {
-  std::string trimmed = trim_white_space(text);
-  std::string_view digits = trimmed;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (kMax - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
+  return parse_unsigned_decimal(trim_white_space(text));
 }
 
 std::string format_size_mb_gb(std::uint64_t bytes) {

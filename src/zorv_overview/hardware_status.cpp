@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 #include "zorv_overview/status_probes.hpp"
 
 namespace pt {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 #include "zorv_overview/status_probes.hpp"
 
 namespace pt {

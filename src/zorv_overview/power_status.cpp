@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 #include "zorv_overview/status_probes.hpp"
 
 namespace pt {

@@ -3,6 +3,7 @@
 #include "util/app_paths.hpp"
 #include "util/text.hpp"
 #include "util/time_text.hpp"
+#include "util/unsigned_text.hpp"
 #include "zorv_overview/hardware_status.hpp"
 #include "zorv_overview/health_score.hpp"
 #include "zorv_overview/home_breakdown.hpp"

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 namespace {
@@ -33,17 +34,6 @@ std::optional<double> parse_float_text(std::string_view run) {
   double value = 0;
   auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), value);
   if (ec != std::errc() || end != run.data() + run.size()) return std::nullopt;
-  return value;
-}
-
-std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 

@@ -20,8 +20,6 @@ namespace pt {
 std::optional<std::string> run_program_output(ProcessRunner& runner, const std::string& program,
                                               const std::vector<std::string>& args);
 
-// An optional "+", then one or more digits 0-9, nothing else, no overflow.
-std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text);
 // The whole text read as a float; none when empty or anything is left over.
 std::optional<double> parse_float_text(std::string_view text);
 // The first non-empty run of the characters 0-9, "-" and "." in `text`, read whole as a

@@ -6,6 +6,7 @@
 
 #include "util/saturating.hpp"
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 #include "zorv_overview/status_probes.hpp"
 
 namespace pt {

@@ -4,6 +4,7 @@
 
 #include "support/scripted_process_runner.hpp"
 #include "system_optimization/program_runs.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 namespace {

@@ -6,16 +6,10 @@
 #include <utility>
 
 #include "util/text.hpp"
+#include "util/unsigned_text.hpp"
 
 namespace pt {
 namespace {
-
-std::optional<std::uint64_t> unsigned_of(std::string_view word) {
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<double> double_of(std::string_view word) {
   double value = 0;
@@ -56,7 +50,7 @@ CpuTicks ticks_of(const std::vector<std::string_view>& words) {
   // user nice system idle iowait irq softirq steal [guest guest_nice]
   std::uint64_t values[8] = {};
   for (std::size_t i = 1; i < words.size() && i <= 8; ++i)
-    values[i - 1] = unsigned_of(words[i]).value_or(0);
+    values[i - 1] = parse_unsigned_decimal(words[i], PlusSign::refused).value_or(0);
   std::uint64_t total = 0;
   for (auto v : values) total += v;
   std::uint64_t idle = values[3] + values[4];
@@ -77,7 +71,7 @@ MemoryFigures parse_meminfo(std::string_view text) {
       if (!value || slot->has_value()) continue;
       auto words = text_words(*value);
       if (words.empty()) continue;
-      if (auto n = unsigned_of(words[0])) {
+      if (auto n = parse_unsigned_decimal(words[0], PlusSign::refused)) {
         bool in_kb = words.size() > 1 && words[1] == "kB";
         *slot = in_kb ? *n * 1024 : *n;
       }
@@ -101,7 +95,7 @@ CpuTimes parse_proc_stat(std::string_view text) {
     if (words.empty() || words[0].substr(0, 3) != "cpu") continue;
     if (words[0] == "cpu") {
       times.overall = ticks_of(words);
-    } else if (unsigned_of(words[0].substr(3))) {
+    } else if (parse_unsigned_decimal(words[0].substr(3), PlusSign::refused)) {
       times.per_core.push_back(ticks_of(words));
     }
   }
