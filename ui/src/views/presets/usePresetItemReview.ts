@@ -1,55 +1,42 @@
 // The item dialog of the one-click view: the target, the AI verdicts by item id (a
 // non-confident AI verdict unticks the item) and the feedback records.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
 import { analyzeDeepCleanItemWithAi, getDeepCleanItemAnalysisResult, recordAiFeedback } from '@/lib/commands';
-import { plainErrorText } from '@/lib/errors';
 import type { AiItemAnalysisResult } from '@/lib/types';
 import { useMounted } from '@/lib/useMounted';
 import { useI18n } from '@/i18n/I18nProvider';
-import { deepCleanItemFeedback, verdictDeselects, type FeedbackState, type Rating, type VerdictState } from '@/views/itemDetails/verdicts';
+import { useVerdicts } from '@/views/itemDetails/useVerdicts';
+import { deepCleanItemFeedback, type FeedbackState, type Rating } from '@/views/itemDetails/verdicts';
 import type { DeepCleanGroup, DeepCleanItem, DeepCleanPlan } from './presetsModel';
 
 export function usePresetItemReview(plan: DeepCleanPlan | null, untick: (id: string) => void) {
   const { t } = useI18n();
-  const [verdicts, setVerdicts] = useState<Record<string, VerdictState>>({});
   const [feedback, setFeedback] = useState<Record<string, FeedbackState>>({});
   const [target, setTarget] = useState<{ groupId: string; itemId: string } | null>(null);
   const mounted = useMounted();
-  const verdictsRef = useRef(verdicts);
-  verdictsRef.current = verdicts;
-  const untickRef = useRef(untick);
-  untickRef.current = untick;
-
-
-  const setVerdict = (id: string, state: VerdictState) => setVerdicts((v) => ({ ...v, [id]: state }));
-
-  const applyVerdict = (item: DeepCleanItem, verdict: AiItemAnalysisResult) => {
-    if (!mounted.current) return;
-    setVerdict(item.id, { kind: 'ready', result: verdict });
-    if (verdictDeselects(verdict, item.id)) untickRef.current(item.id);
-  };
+  const verdicts = useVerdicts(
+    plan
+      ? {
+          fetchStored: (id) => getDeepCleanItemAnalysisResult<AiItemAnalysisResult | null>(plan.id, id),
+          analyze: (id) => analyzeDeepCleanItemWithAi<AiItemAnalysisResult>(plan.id, id),
+        }
+      : null,
+    untick,
+  );
 
   const open = (group: DeepCleanGroup, item: DeepCleanItem) => {
     setTarget({ groupId: group.id, itemId: item.id });
-    const known = verdictsRef.current[item.id]?.kind;
-    if (plan && known !== 'ready' && known !== 'loading') {
-      getDeepCleanItemAnalysisResult<AiItemAnalysisResult | null>(plan.id, item.id)
-        .then((verdict) => verdict && applyVerdict(item, verdict))
-        .catch(() => undefined);
-    }
+    verdicts.open(item.id, item.id);
   };
 
   const review = (item: DeepCleanItem) => {
-    if (!plan) return setVerdict(item.id, { kind: 'error', message: t('presets.missingPlan') });
+    if (!plan) return verdicts.fail(item.id, t('presets.missingPlan'));
     if (item.protected) return;
-    setVerdict(item.id, { kind: 'loading' });
-    analyzeDeepCleanItemWithAi<AiItemAnalysisResult>(plan.id, item.id)
-      .then((verdict) => applyVerdict(item, verdict))
-      .catch((err) => mounted.current && setVerdict(item.id, { kind: 'error', message: plainErrorText(err) }));
+    verdicts.review(item.id, item.id);
   };
 
   const rate = (group: DeepCleanGroup, item: DeepCleanItem, rating: Rating) => {
-    const verdict = verdictsRef.current[item.id];
+    const verdict = verdicts.latest(item.id);
     if (verdict?.kind !== 'ready') return;
     const record = deepCleanItemFeedback({
       planId: plan?.id ?? null,
@@ -71,14 +58,15 @@ export function usePresetItemReview(plan: DeepCleanPlan | null, untick: (id: str
   };
 
   // A new plan starts without verdicts, feedback or an open dialog.
+  const clearVerdicts = verdicts.clear;
   const reset = useCallback(() => {
-    setVerdicts({});
+    clearVerdicts();
     setFeedback({});
     setTarget(null);
-  }, []);
+  }, [clearVerdicts]);
 
   const group = target ? plan?.groups.find((g) => g.id === target.groupId) : undefined;
   const item = target ? group?.items.find((i) => i.id === target.itemId) : undefined;
 
-  return { verdicts, feedback, target: group && item ? { group, item } : null, open, review, rate, close: () => setTarget(null), reset };
+  return { verdicts: verdicts.verdicts, feedback, target: group && item ? { group, item } : null, open, review, rate, close: () => setTarget(null), reset };
 }
