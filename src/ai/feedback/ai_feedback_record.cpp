@@ -24,15 +24,9 @@ bool is_token_char(char c) {
          c == ':' || c == '_';
 }
 
-}  // namespace
-
-Result<AiRecommendationFeedbackRequest> read_ai_feedback_request(const Json& value) {
-  const std::string expected = "struct AiRecommendationFeedbackRequest";
-  auto object = record_as_object(value, expected, kRequestKeys, kRequestKeys.size());
-  if (!object) return fail(object.error());
-  ObjectReader in(*object, expected);
-  if (in.error()) return fail(*in.error());
-  AiRecommendationFeedbackRequest r;
+// The members the request and the record share, in the order both hold them.
+template <class Feedback>
+Status read_shared_fields(ObjectReader& in, Feedback& r) {
   Status st;
   if (!(st = read_required(in, "scope", r.scope, read_string)) ||
       !(st = read_required(in, "targetType", r.target_type, read_string)) ||
@@ -47,7 +41,22 @@ Result<AiRecommendationFeedbackRequest> read_ai_feedback_request(const Json& val
       !(st = read_optional(in, "appName", r.app_name, read_string)) ||
       !(st = read_optional(in, "itemName", r.item_name, read_string)) ||
       !(st = read_optional(in, "safety", r.safety, read_string)) ||
-      !(st = read_optional(in, "userRisk", r.user_risk, read_string)) ||
+      !(st = read_optional(in, "userRisk", r.user_risk, read_string)))
+    return st;
+  return {};
+}
+
+}  // namespace
+
+Result<AiRecommendationFeedbackRequest> read_ai_feedback_request(const Json& value) {
+  const std::string expected = "struct AiRecommendationFeedbackRequest";
+  auto object = record_as_object(value, expected, kRequestKeys, kRequestKeys.size());
+  if (!object) return fail(object.error());
+  ObjectReader in(*object, expected);
+  if (in.error()) return fail(*in.error());
+  AiRecommendationFeedbackRequest r;
+  Status st;
+  if (!(st = read_shared_fields(in, r)) ||
       !(st = read_optional(in, "sizeBytes", r.size_bytes, read_u64)) ||
       !(st = read_optional(in, "recommendation", r.recommendation, read_string)))
     return fail(st.error());
@@ -64,20 +73,7 @@ Result<AiRecommendationFeedback> read_ai_feedback_record(const Json& value) {
   Status st;
   if (!(st = read_required(in, "id", r.id, read_string)) ||
       !(st = read_required(in, "createdAt", r.created_at, read_string)) ||
-      !(st = read_required(in, "scope", r.scope, read_string)) ||
-      !(st = read_required(in, "targetType", r.target_type, read_string)) ||
-      !(st = read_optional(in, "targetId", r.target_id, read_string)) ||
-      !(st = read_required(in, "rating", r.rating, read_string)) ||
-      !(st = read_optional(in, "source", r.source, read_string)) ||
-      !(st = read_optional(in, "scanId", r.scan_id, read_string)) ||
-      !(st = read_optional(in, "planId", r.plan_id, read_string)) ||
-      !(st = read_optional(in, "itemId", r.item_id, read_string)) ||
-      !(st = read_optional(in, "categoryId", r.category_id, read_string)) ||
-      !(st = read_optional(in, "categoryLabel", r.category_label, read_string)) ||
-      !(st = read_optional(in, "appName", r.app_name, read_string)) ||
-      !(st = read_optional(in, "itemName", r.item_name, read_string)) ||
-      !(st = read_optional(in, "safety", r.safety, read_string)) ||
-      !(st = read_optional(in, "userRisk", r.user_risk, read_string)) ||
+      !(st = read_shared_fields(in, r)) ||
       !(st = read_optional(in, "sizeRange", r.size_range, read_string)) ||
       !(st = read_optional(in, "recommendation", r.recommendation, read_string)))
     return fail(st.error());
