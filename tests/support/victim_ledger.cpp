@@ -1,5 +1,6 @@
 #include "support/victim_ledger.hpp"
 
+#include <glib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -11,18 +12,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// FNV-1a: enough to tell contents apart in a test.
-std::uint64_t content_hash(const std::string& path) {
+// SHA-256 of a file's content, in hex.
+std::string content_hash(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::uint64_t h = 1469598103934665603ull;
+  GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
   char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      h ^= static_cast<unsigned char>(buf[i]);
-      h *= 1099511628211ull;
-    }
-  }
-  return h;
+  while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    g_checksum_update(sum, reinterpret_cast<const guchar*>(buf), static_cast<gssize>(in.gcount()));
+  std::string out = g_checksum_get_string(sum);
+  g_checksum_free(sum);
+  return out;
 }
 
 template <class F>
@@ -50,7 +49,7 @@ VictimLedger::Victim VictimLedger::look(const std::string& path, bool& exists) {
   v.ino = st.st_ino;
   v.mode = st.st_mode;
   v.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-  v.hash = S_ISREG(st.st_mode) ? content_hash(path) : 0;
+  v.hash = S_ISREG(st.st_mode) ? content_hash(path) : std::string();
   return v;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Files and folders outside a fixture home that an attack must leave alone, recorded
-// by path, device, inode, size and content hash, and compared afterwards.
+// by path, device, inode, size and SHA-256 of the content, and compared afterwards.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -35,7 +35,7 @@ class VictimLedger {
     ino_t ino = 0;
     mode_t mode = 0;
     std::uint64_t size = 0;
-    std::uint64_t hash = 0;
+    std::string hash;  // SHA-256 of a regular file
   };
   static Victim look(const std::string& path, bool& exists);
   std::string root_;
