@@ -4,11 +4,12 @@
 #include <set>
 
 #include "apps/app_data_paths.hpp"
+#include "apps/app_folders.hpp"
 #include "apps/app_icon.hpp"
-#include "apps/apps_home.hpp"
 #include "apps/bundle_reader.hpp"
 #include "apps/path_guards.hpp"
 #include "apps/shallow_walk.hpp"
+#include "apps/uninstall_plan.hpp"
 #include "lib/exclusions.hpp"
 #include "lib/prefs.hpp"
 #include "util/app_paths.hpp"
@@ -28,7 +29,9 @@ void list_apps_in_dir(const UninstallEnv& env, const std::string& folder, const 
                       const std::vector<std::string>& excluded_apps,
                       std::vector<InstalledApp>& out) {
   for (const auto& entry : list_folder(folder)) {
-    if (!is_app_bundle(entry)) continue;
+    // The rows are what the uninstaller accepts: a bundle there that leads elsewhere
+    // through a link is not one of them.
+    if (!check_uninstall_app_path(env.roots, entry)) continue;
     AppBundleInfo info = app_bundle_info(*env.plist, entry);
     InstalledApp row;
     row.path = lossy_utf8(entry);
@@ -53,11 +56,9 @@ void list_apps_in_dir(const UninstallEnv& env, const std::string& folder, const 
 
 std::vector<InstalledApp> list_installed_apps(const UninstallEnv& env, const Prefs& prefs) {
   std::vector<InstalledApp> found;
-  list_apps_in_dir(env, env.roots.resolve("/Applications"), kSystemAppsSource, prefs.excludedApps,
-                   found);
-  if (auto home = apps_home_dir())
-    list_apps_in_dir(env, path_join(*home, "Applications"), kUserAppsSource, prefs.excludedApps,
-                     found);
+  for (const auto& folder : allowed_app_folders(env.roots))
+    list_apps_in_dir(env, folder.path, folder.in_home ? kUserAppsSource : kSystemAppsSource,
+                     prefs.excludedApps, found);
   std::vector<InstalledApp> rows;
   std::set<std::string> seen;
   for (auto& row : found)

@@ -30,13 +30,15 @@ struct InstalledApp {
 inline constexpr const char* kSystemAppsSource = "系统应用目录";
 inline constexpr const char* kUserAppsSource = "用户应用目录";
 
-// Appends one row per application bundle directly in `folder`, in listing order.
+// Appends one row per application bundle directly in `folder` that the uninstaller
+// accepts (check_uninstall_app_path), in listing order.
 void list_apps_in_dir(const UninstallEnv& env, const std::string& folder, const std::string& source,
                       const std::vector<std::string>& excluded_apps,
                       std::vector<InstalledApp>& out);
 
-// /Applications, then ~/Applications; one row per path text; sorted by lower-cased
-// display name (bytes), stable.
+// The allowed applications folders (/Applications, then ~/Applications where it lies
+// inside the home); one row per path text; sorted by lower-cased display name (bytes),
+// stable.
 std::vector<InstalledApp> list_installed_apps(const UninstallEnv& env, const Prefs& prefs);
 
 Json installed_app_to_json(const InstalledApp& app);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "apps/app_folders.hpp"
 #include "apps/apps_home.hpp"
 #include "lib/exclusions.hpp"
 #include "lib/prefs.hpp"
@@ -37,25 +38,17 @@ bool is_protected_system_path(const SystemRoots& roots, std::string_view path) {
   return is_system_folder_path(path, roots);
 }
 
-namespace {
-
-// A fixed anchor compared with canonical paths must be canonical itself.
-std::string canonical_or_self(const std::string& path) {
-  return canonical_path(path).value_or(path);
-}
-
-}  // namespace
-
 bool is_allowed_app_bundle_path(const SystemRoots& roots, const std::string& path) {
   if (!is_app_bundle(path)) return false;
   auto canonical = canonical_path(path);
   if (!canonical) return false;
-  if (path_equal_or_under(*canonical, canonical_or_self(roots.resolve("/Applications"))) &&
-      !path_equal_or_under(*canonical, canonical_or_self(roots.resolve("/System"))))
-    return true;
-  auto home = apps_home_dir();
-  return home &&
-         path_equal_or_under(*canonical, canonical_or_self(path_join(*home, "Applications")));
+  std::string system = roots.resolve("/System");
+  std::string system_canonical = canonical_path(system).value_or(system);
+  for (const auto& folder : allowed_app_folders(roots))
+    if (path_equal_or_under(*canonical, folder.canonical) &&
+        (folder.in_home || !path_equal_or_under(*canonical, system_canonical)))
+      return true;
+  return false;
 }
 
 bool is_user_data_path(std::string_view path) {

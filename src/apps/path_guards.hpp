@@ -28,8 +28,8 @@ std::vector<std::string> excluded_and_whitelisted(const Prefs& prefs);
 // In one of the system folders (removal/system_folders), as written or as the
 // system roots place it.
 bool is_protected_system_path(const SystemRoots& roots, std::string_view path);
-// An application bundle whose canonical form lies in /Applications (not /System) or
-// in the home folder's Applications.
+// An application bundle whose canonical form lies in one of the allowed applications
+// folders (allowed_app_folders; in /Applications, not in /System).
 bool is_allowed_app_bundle_path(const SystemRoots& roots, const std::string& path);
 // Under the home folder's Library, .config or .local.
 bool is_user_data_path(std::string_view path);

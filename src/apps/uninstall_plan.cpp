@@ -9,6 +9,7 @@
 #include <set>
 
 #include "apps/app_data_paths.hpp"
+#include "apps/app_folders.hpp"
 #include "apps/app_names.hpp"
 #include "apps/apps_home.hpp"
 #include "apps/bundle_reader.hpp"
@@ -257,11 +258,9 @@ Status check_uninstall_app_path(const SystemRoots& roots, const std::string& p) 
   const std::string& k = *canonical;
   if (path_equal_or_under(k, canonical_or_self(roots.resolve("/System/Applications"))))
     return fail(kSystemAppRefused);
-  std::vector<std::string> folders{canonical_or_self(roots.resolve("/Applications"))};
-  if (auto home = apps_home_dir())
-    folders.push_back(canonical_or_self(path_join(*home, "Applications")));
-  for (const auto& folder : folders)
-    if (path_strictly_under(k, folder) && !nested_in_bundle(k, folder)) return {};
+  for (const auto& folder : allowed_app_folders(roots))
+    if (path_strictly_under(k, folder.canonical) && !nested_in_bundle(k, folder.canonical))
+      return {};
   return fail(kOutsideAppFolders);
 }
 

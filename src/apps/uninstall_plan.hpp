@@ -31,8 +31,9 @@ inline constexpr const char* kSystemAppRefused = "系统内置应用不能通过
 inline constexpr const char* kOutsideAppFolders =
     "只允许卸载 /Applications 或 ~/Applications 下的应用";
 
-// The path checks' texts, in their order; the application path must be a bundle
-// directly inside /Applications or ~/Applications (not one nested in another bundle).
+// The path checks' texts, in their order; the application path's canonical form must
+// lie inside an allowed applications folder (allowed_app_folders), not nested in
+// another bundle. The installed-application list shows only what passes here.
 Status check_uninstall_app_path(const SystemRoots& roots, const std::string& app_path);
 
 // Reads only; sizes through the environment's programs.
