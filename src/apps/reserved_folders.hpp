@@ -1,8 +1,11 @@
 #pragma once
 // Folders that are never one application's data, whatever its name: the home folder,
-// ~/Library and its direct children, ~/.config, ~/.local, ~/.local/share, the Trash
-// folders, the applications folders, and the program's own data folder with
-// everything inside it. An app called "config" would otherwise claim all of ~/.config.
+// ~/Library and its direct children, ~/.config, ~/.local, ~/.local/share, the
+// applications folders, and the folders the platform keeps with everything inside
+// them: the key store (the Secret Service's keyrings, which hold this program's API
+// keys and the user's passwords), the Trash folders and the program's own data. An app
+// called "config" would otherwise claim all of ~/.config, one called "keyrings" the
+// user's passwords.
 #include <sys/types.h>
 #include <optional>
 #include <string>
@@ -18,7 +21,8 @@ class ReservedFolders {
   ReservedFolders(const SystemRoots& roots, const std::optional<std::string>& home);
 
   // Compared by path text and by file identity (links followed), so a link or another
-  // spelling of the same folder is caught too.
+  // spelling of the same folder is caught too; inside a platform folder by path text
+  // and by canonical path.
   bool contains(const std::string& path) const;
 
  private:
@@ -27,8 +31,8 @@ class ReservedFolders {
   std::vector<FileId> ids_;
   std::optional<std::string> library_;
   std::optional<FileId> library_id_;
-  std::optional<std::string> own_;
-  std::optional<std::string> own_canonical_;
+  // The platform's folders, as written and canonical: nothing in them is an app's.
+  std::vector<std::string> platform_;
 };
 
 }  // namespace pt
