@@ -1,5 +1,6 @@
 #include "apps/app_icon.hpp"
 
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -10,8 +11,10 @@
 #include <filesystem>
 
 #include "apps/apps_home.hpp"
+#include "apps/icon_file.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/fs/unique_fd.hpp"
 #include "util/ids.hpp"
 #include "util/path_parts.hpp"
 #include "util/text.hpp"
@@ -72,12 +75,65 @@ std::string temp_base() {
   return ec ? std::string("/tmp") : dir.string();
 }
 
-// Our own converter where the system's (sips, macOS only) cannot be started.
-bool convert_icns(const std::string& icon, const std::string& out) {
-  auto bytes = read_file(icon);
-  if (!bytes) return false;
-  auto png = png_from_icns(*bytes);
+// The cached conversion's name: a readable part, then the icon's path and modification
+// time (and size), so another bundle with the same identifier or a changed icon never
+// gets a picture converted from another file.
+std::string cache_file_name(const AppBundleInfo& app, const std::string& icon,
+                            const IconFile& file) {
+  std::string source = !app.bundleId.empty()      ? app.bundleId
+                       : !app.displayName.empty() ? app.displayName
+                                                  : lossy_utf8(app.path);
+  std::string readable = icon_cache_key(source);
+  if (readable.empty()) readable = "app";
+  std::string identity = icon + '\0' + std::to_string(file.modified.sec) + '.' +
+                         std::to_string(file.modified.nsec) + '\0' +
+                         std::to_string(file.bytes.size());
+  return readable + "-" + hex16(fnv1a_64(identity)) + "-128.png";
+}
+
+// Converts the icon's bytes into `out`: sips (macOS) is handed a copy in the cache
+// folder, never the bundle's file, so it reads exactly what was checked; elsewhere our
+// own converter reads the bytes.
+bool convert_icon(const UninstallEnv& env, const std::string& folder, const std::string& bytes,
+                  const std::string& out) {
+  if (env.system_programs) {
+    std::string copy = path_join(folder, "." + uuid_v4() + ".icns");
+    if (write_file_atomic(copy, bytes)) {
+      auto run =
+          env.system_programs->run("sips", {"-Z", "128", "-s", "format", "png", copy, "--out", out},
+                                   std::chrono::minutes(5));
+      ::unlink(copy.c_str());
+      if (run) return run->exit_code == 0;
+    }
+  }
+  auto png = png_from_icns(bytes);
   return png && write_file_atomic(out, *png).has_value();
+}
+
+// The 128-pixel PNG of an icon that is not one, converted once into the icon cache.
+std::optional<std::string> cached_png(const UninstallEnv& env, const AppBundleInfo& app,
+                                      const std::string& icon, const IconFile& file) {
+  auto folder = icon_cache_folder();
+  if (!folder) return std::nullopt;
+  std::string name = cache_file_name(app, icon, file);
+  UniqueFd dir(::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return std::nullopt;
+  if (auto cached = read_capped_file_at(dir.get(), name, kIconMaxBytes)) return cached->bytes;
+  // Converted into a file of its own and renamed only when complete, so a failed or
+  // overlapping conversion never leaves a partial icon to be served forever.
+  std::string png_file = path_join(*folder, name);
+  std::string temp = path_join(*folder, "." + name + "-" + uuid_v4() + ".png");
+  struct stat out {};
+  bool done = convert_icon(env, *folder, file.bytes, temp) && ::lstat(temp.c_str(), &out) == 0 &&
+              S_ISREG(out.st_mode) && out.st_size > 0 &&
+              std::rename(temp.c_str(), png_file.c_str()) == 0;
+  if (!done) {
+    ::unlink(temp.c_str());
+    return std::nullopt;
+  }
+  auto converted = read_capped_file_at(dir.get(), name, kIconMaxBytes);
+  if (!converted) return std::nullopt;
+  return converted->bytes;
 }
 
 }  // namespace
@@ -138,47 +194,16 @@ std::optional<std::string> png_from_icns(std::string_view icns) {
 std::optional<std::string> app_icon_data_url(const UninstallEnv& env, const AppBundleInfo& app) {
   if (!app.iconPath) return std::nullopt;
   const std::string& icon = *app.iconPath;
-  struct stat st {};
-  if (icon.find('\0') != std::string::npos || ::stat(icon.c_str(), &st) != 0) return std::nullopt;
-  std::string png_file;
+  auto file = read_bundle_icon(app.path, icon);
+  if (!file) return std::nullopt;
   auto ext = path_extension(icon);
-  if (ext && ascii_lower(*ext) == "png") {
-    png_file = icon;
-  } else {
-    auto folder = icon_cache_folder();
-    if (!folder) return std::nullopt;
-    std::string source = !app.bundleId.empty()      ? app.bundleId
-                         : !app.displayName.empty() ? app.displayName
-                                                    : lossy_utf8(app.path);
-    std::string key = icon_cache_key(source);
-    if (key.empty()) key = "app";
-    png_file = path_join(*folder, key + "-128.png");
-    if (::stat(png_file.c_str(), &st) != 0) {
-      // Converted into a file of its own and renamed only when complete, so a failed
-      // or overlapping conversion never leaves a partial icon to be served forever.
-      std::string temp = path_join(*folder, "." + key + "-" + uuid_v4() + ".png");
-      bool done = false;
-      Result<ProcessOutput> run = fail(kNotAvailableHere);
-      if (env.system_programs)
-        run = env.system_programs->run("sips",
-                                       {"-Z", "128", "-s", "format", "png", icon, "--out", temp},
-                                       std::chrono::minutes(5));
-      if (run)
-        done = run->exit_code == 0;
-      else
-        done = convert_icns(icon, temp);
-      struct stat out {};
-      done = done && ::stat(temp.c_str(), &out) == 0 && out.st_size > 0 &&
-             std::rename(temp.c_str(), png_file.c_str()) == 0;
-      if (!done) {
-        ::unlink(temp.c_str());
-        return std::nullopt;
-      }
-    }
-  }
-  auto bytes = read_file(png_file);
-  if (!bytes) return std::nullopt;
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size());
+  std::optional<std::string> png;
+  if (ext && ascii_lower(*ext) == "png")
+    png = std::move(file->bytes);
+  else
+    png = cached_png(env, app, icon, *file);
+  if (!png) return std::nullopt;
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png->data()), png->size());
   std::string url = "data:image/png;base64," + std::string(encoded ? encoded : "");
   g_free(encoded);
   return url;

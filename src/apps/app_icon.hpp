@@ -1,6 +1,8 @@
 #pragma once
 // Application icons for the page: a PNG embedded as it is, anything else converted
-// once to a 128-pixel PNG kept in the icon cache.
+// once to a 128-pixel PNG kept in the icon cache under the icon's path and modification
+// time. The icon is read whole through icon_file: never through a link, never past
+// kIconMaxBytes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@ std::optional<std::string> icon_cache_folder();
 // side is 128; none without a PNG entry.
 std::optional<std::string> png_from_icns(std::string_view icns);
 
-// "data:image/png;base64,..." or none.
+// "data:image/png;base64,..." or none (no icon, a link, too large, not convertible).
 std::optional<std::string> app_icon_data_url(const UninstallEnv& env, const AppBundleInfo& app);
 
 }  // namespace pt

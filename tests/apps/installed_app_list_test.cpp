@@ -3,13 +3,17 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "apps/app_icon.hpp"
 #include "apps/uninstall_fixture.hpp"
 #include "lib/prefs.hpp"
 #include "support/bundle_fixture.hpp"
+#include "support/victim_ledger.hpp"
 #include "util/files.hpp"
 
 namespace pt {
@@ -17,10 +21,10 @@ namespace {
 
 using test::make_bundle;
 
-// A real PNG of the given size, written by gdk-pixbuf.
-std::string png_of(int width, int height) {
+// A real PNG of the given size and colour, written by gdk-pixbuf.
+std::string png_of(int width, int height, guint32 rgba = 0x336699ff) {
   GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
-  gdk_pixbuf_fill(p, 0x336699ff);
+  gdk_pixbuf_fill(p, rgba);
   gchar* buffer = nullptr;
   gsize size = 0;
   gdk_pixbuf_save_to_buffer(p, &buffer, &size, "png", nullptr, nullptr);
@@ -47,6 +51,16 @@ std::pair<int, int> png_size(const std::string& png) {
   GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(loader);
   std::pair<int, int> out{p ? gdk_pixbuf_get_width(p) : 0, p ? gdk_pixbuf_get_height(p) : 0};
   g_object_unref(loader);
+  return out;
+}
+
+// The names in the icon cache.
+std::vector<std::string> cache_files(const test::UninstallFixture& f) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(
+           f.home.path("Library/Caches/pellacor-tarnel/app-icons"), ec))
+    out.push_back(e.path().filename().string());
   return out;
 }
 
@@ -149,18 +163,13 @@ TEST(AppIcons, PngEmbeddedIcnsConvertedOnceOrNull) {
   EXPECT_EQ(decode_url(*rows[2].icon_data_url), png48);
   ASSERT_TRUE(rows[0].icon_data_url);
   EXPECT_EQ(png_size(decode_url(*rows[0].icon_data_url)), (std::pair<int, int>{128, 128}));
-  std::string cached = f.home.path("Library/Caches/pellacor-tarnel/app-icons/com.foo.bar-128.png");
-  EXPECT_TRUE(std::filesystem::exists(cached));
   EXPECT_FALSE(rows[1].icon_data_url);
   // sips was asked (and cannot run here); nothing partial is left behind.
   EXPECT_EQ(f.macos->lines_of("sips").size(), 2u);
-  std::size_t files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(
-           f.home.path("Library/Caches/pellacor-tarnel/app-icons"))) {
-    (void)e;
-    ++files;
-  }
-  EXPECT_EQ(files, 1u);
+  auto files = cache_files(f);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].starts_with("com.foo.bar-") && files[0].ends_with("-128.png")) << files[0];
+  std::string cached = f.home.path("Library/Caches/pellacor-tarnel/app-icons/" + files[0]);
 
   // The cached file is used as it is, even after the icon changed.
   test::write_file(cached, png48);
@@ -181,12 +190,98 @@ TEST(AppIcons, SipsIsUsedWhereItRuns) {
   auto runs = f.macos->runs;
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].args.size(), 8u);
-  EXPECT_EQ(std::vector<std::string>(runs[0].args.begin(), runs[0].args.begin() + 6),
-            (std::vector<std::string>{"-Z", "128", "-s", "format", "png",
-                                      app + "/Contents/Resources/AppIcon.icns"}));
+  EXPECT_EQ(std::vector<std::string>(runs[0].args.begin(), runs[0].args.begin() + 5),
+            (std::vector<std::string>{"-Z", "128", "-s", "format", "png"}));
+  // sips reads a copy of the checked bytes in the cache, never the bundle's file.
+  std::string cache = f.home.path("Library/Caches/pellacor-tarnel/app-icons/");
+  EXPECT_TRUE(runs[0].args[5].starts_with(cache)) << runs[0].args[5];
   EXPECT_EQ(runs[0].args[6], "--out");
-  EXPECT_FALSE(std::filesystem::exists(
-      f.home.path("Library/Caches/pellacor-tarnel/app-icons/com.foo.bar-128.png")));
+  EXPECT_TRUE(cache_files(f).empty());
+}
+
+// A bundle whose icon leads elsewhere or is huge shows none, and nothing reads it.
+TEST(AppIcons, ALinkedOrOversizedIconIsNotRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const test::UninstallFixture&, const std::string&, const std::string&)>
+        plant;  // (fixture, the bundle's Resources, the outside folder)
+  } cases[] = {
+      {"icon file linked outside",
+       [](const auto&, const std::string& res, const std::string& out) {
+         test::make_link(res + "/AppIcon.png", out + "/secret.png");
+       }},
+      {"Resources linked outside",
+       [](const auto&, const std::string& res, const std::string& out) {
+         std::filesystem::remove_all(res);
+         test::make_link(res, out);
+         test::make_link(out + "/AppIcon.png", out + "/secret.png");
+       }},
+      {"Contents linked outside",
+       [](const auto&, const std::string& res, const std::string& out) {
+         std::string contents = std::filesystem::path(res).parent_path().string();
+         std::filesystem::remove_all(contents);
+         test::make_dirs(out + "/Contents/Resources");
+         test::write_file(out + "/Contents/Resources/AppIcon.png", png_of(16, 16));
+         test::make_link(contents, out + "/Contents");
+       }},
+      {"oversized PNG",
+       [](const auto&, const std::string& res, const std::string&) {
+         test::write_file(res + "/AppIcon.png", png_of(16, 16));
+         ASSERT_EQ(::truncate((res + "/AppIcon.png").c_str(), 64ll << 20), 0);
+       }},
+      {"oversized icns",
+       [](const auto&, const std::string& res, const std::string&) {
+         test::write_file(res + "/AppIcon.icns", icns({{"ic07", png_of(128, 128)}}));
+         ASSERT_EQ(::truncate((res + "/AppIcon.icns").c_str(), 5ll << 20), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::UninstallFixture f;
+    std::string outside = f.home.root() + "/outside";
+    test::make_dirs(outside);
+    test::write_file(outside + "/secret.png", png_of(8, 8, 0xff0000ff));
+    auto app = make_bundle(f.system_apps(), "Icon.app",
+                           "<dict><key>CFBundleIdentifier</key><string>com.icon.app</string>"
+                           "<key>CFBundleIconFile</key><string>AppIcon</string></dict>");
+    test::make_dirs(app + "/Contents/Resources");
+    c.plant(f, app + "/Contents/Resources", outside);
+    test::VictimLedger ledger(outside);
+
+    auto rows = list_installed_apps(f.env, default_prefs());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0].icon_data_url);
+    EXPECT_TRUE(f.macos->lines_of("sips").empty());
+    EXPECT_EQ(test::to_string(ledger.compare(f.home.root())),
+              "lost 0, moved 0, changed 0, added 0");
+  }
+}
+
+// Two bundles with one identifier, and an icon replaced in place: each picture comes
+// from its own file as it is now.
+TEST(AppIcons, TheCacheIsKeyedByTheIconsPathAndTime) {
+  test::UninstallFixture f;
+  std::string red = png_of(128, 128, 0xff0000ff), blue = png_of(128, 128, 0x0000ffff);
+  auto one = make_bundle(f.system_apps(), "One.app",
+                         "<dict><key>CFBundleIdentifier</key><string>com.same.id</string></dict>");
+  auto two = make_bundle(f.system_apps(), "Two.app",
+                         "<dict><key>CFBundleIdentifier</key><string>com.same.id</string></dict>");
+  test::write_file(one + "/Contents/Resources/AppIcon.icns", icns({{"ic07", red}}));
+  test::write_file(two + "/Contents/Resources/AppIcon.icns", icns({{"ic07", blue}}));
+
+  auto rows = list_installed_apps(f.env, default_prefs());
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(rows[0].icon_data_url && rows[1].icon_data_url);
+  EXPECT_EQ(decode_url(*rows[0].icon_data_url), red);
+  EXPECT_EQ(decode_url(*rows[1].icon_data_url), blue);
+
+  std::string icon = one + "/Contents/Resources/AppIcon.icns";
+  auto before = std::filesystem::last_write_time(icon);
+  test::write_file(icon, icns({{"ic07", blue}}));
+  std::filesystem::last_write_time(icon, before + std::chrono::seconds(5));
+  auto again = list_installed_apps(f.env, default_prefs());
+  ASSERT_TRUE(again[0].icon_data_url);
+  EXPECT_EQ(decode_url(*again[0].icon_data_url), blue);
 }
 
 }  // namespace
