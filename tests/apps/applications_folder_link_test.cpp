@@ -66,11 +66,9 @@ TEST(ApplicationsFolderLink, LeadingOutsideTheHomeAllowsNothingThere) {
     for (const auto& path : {through_link, victim}) {
       SCOPED_TRACE(path);
       auto plan = ctx.call("plan_uninstall_app", {{"appPath", path}});
-      ASSERT_FALSE(plan);
-      EXPECT_EQ(plan.error(), kOutsideAppFolders);
+      EXPECT_EQ(plan ? std::string("planned") : plan.error(), kOutsideAppFolders);
       auto done = execute(ctx, path);
-      ASSERT_FALSE(done);
-      EXPECT_EQ(done.error(), kOutsideAppFolders);
+      EXPECT_EQ(done ? std::string("executed") : done.error(), kOutsideAppFolders);
       EXPECT_FALSE(is_allowed_app_bundle_path(f.env.roots, path));
     }
     EXPECT_TRUE(listed_paths(ctx).empty());
