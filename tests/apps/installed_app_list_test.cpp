@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -228,6 +229,10 @@ TEST(AppIcons, ALinkedOrOversizedIconIsNotRead) {
        [](const auto&, const std::string& res, const std::string&) {
          test::write_file(res + "/AppIcon.png", png_of(16, 16));
          ASSERT_EQ(::truncate((res + "/AppIcon.png").c_str(), 64ll << 20), 0);
+       }},
+      {"FIFO in its place",
+       [](const auto&, const std::string& res, const std::string&) {
+         ASSERT_EQ(::mkfifo((res + "/AppIcon.png").c_str(), 0600), 0);
        }},
       {"oversized icns",
        [](const auto&, const std::string& res, const std::string&) {
