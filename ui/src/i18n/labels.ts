@@ -27,3 +27,15 @@ const RECOMMENDATION_KEYS: Record<string, MessageKey> = {
 export function recommendationLabelKey(recommendation: string): MessageKey | null {
   return RECOMMENDATION_KEYS[recommendation] ?? null;
 }
+
+const FILE_TYPE_KEYS: Record<string, MessageKey> = {
+  file: 'common.file',
+  directory: 'common.folder',
+  symlink: 'common.symlink',
+  other: 'common.other',
+};
+
+/** The catalogue key of a file kind (an item's `meta.fileType`), or null for an unknown kind. */
+export function fileTypeKey(fileType: string | null | undefined): MessageKey | null {
+  return (fileType && FILE_TYPE_KEYS[fileType]) || null;
+}

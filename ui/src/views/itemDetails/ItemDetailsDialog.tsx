@@ -3,19 +3,13 @@ import type { ReactNode } from 'react';
 import type { AiItemAnalysisResult, CleanItemMeta } from '@/lib/types';
 import { formatBytes, formatCount, formatFileTimestamp } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
-import { recommendationLabelKey } from '@/i18n/labels';
+import { fileTypeKey, recommendationLabelKey } from '@/i18n/labels';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/components/ui/dialog';
 import { FeedbackBar } from './FeedbackBar';
 import { isConfidentClean, type FeedbackState, type Rating, type VerdictState } from './verdicts';
 
-const FILE_TYPE_KEYS: Record<string, string> = {
-  file: 'common.file',
-  directory: 'common.folder',
-  symlink: 'common.symlink',
-  other: 'common.other',
-};
 
 export interface ItemDetailsSubject {
   label: string;
@@ -101,7 +95,7 @@ function MetaRows({ subject, meta }: { subject: ItemDetailsSubject; meta: CleanI
   const samples = Array.isArray(meta.sampleChildren) ? meta.sampleChildren : [];
   const rows: [string, string, string][] = [
     ['path', t('common.path'), subject.path],
-    ['type', t('common.type'), t(FILE_TYPE_KEYS[meta.fileType] ?? 'common.unknown')],
+    ['type', t('common.type'), t(fileTypeKey(meta.fileType) ?? 'common.unknown')],
     ['size', t('common.size'), formatBytes(subject.size)],
     ['modified', t('common.modifiedAt'), stamp(meta.modifiedAt)],
     ['accessed', t('common.accessedAt'), stamp(meta.accessedAt)],

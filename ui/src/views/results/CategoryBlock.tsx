@@ -11,6 +11,7 @@ import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
 import { blockFigures } from './resultFigures';
+import { fileIconName } from './itemKind';
 import { ItemNameLines } from './ItemNameLines';
 
 export function CategoryBlock({
@@ -138,7 +139,7 @@ function ItemRow({
       data-selected={selected}
     >
       <TriStateCheck state={selected ? 'checked' : 'unchecked'} onClick={onToggle} disabled={!selectable} label={item.name} />
-      <Icon name="folder" size={16} color="#8e9aaf" />
+      <Icon name={fileIconName(item)} size={16} color="#8e9aaf" />
       <div className="min-w-0 flex-1">
         <ItemNameLines item={item} />
       </div>
