@@ -3,6 +3,7 @@
 import { useEffect, useLayoutEffect, useState } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
+import { useFocusLanding, watchFocus } from '@/lib/focusLanding';
 import { useRunningScan, watchRunningScans } from '@/views/scan/runningScan';
 import { AboutDialog } from './AboutDialog';
 import { AppViews } from './AppViews';
@@ -27,12 +28,15 @@ export function AppRoot() {
   const version = useAppVersion();
 
   useLayoutEffect(() => installAppearanceWatcher(), []);
+  useLayoutEffect(() => watchFocus(), []);
   // Scans the page did not start itself (it was reloaded while one ran) are shown too.
   useEffect(() => watchRunningScans(), []);
   const running = useRunningScan();
   useMenuCommands(navigate, setAboutOpen);
 
   const { view } = nav;
+  // A view without a heading of its own gives a lost focus to the main region.
+  const mainRegion = useFocusLanding<HTMLElement>(view);
   const viewTitle = (() => {
     const key = viewTitleKey(view);
     if (key) return t(key);
@@ -53,7 +57,7 @@ export function AppRoot() {
         active={activeSidebarEntry(view)}
         onSelect={(entry) => navigate(sidebarTarget(entry))}
       />
-      <main className="relative flex min-w-0 flex-1 flex-col overflow-hidden" data-view={view}>
+      <main ref={mainRegion} tabIndex={-1} className="relative flex min-w-0 flex-1 flex-col overflow-hidden outline-none" data-view={view}>
         {showsToolbar(view) && (
           <Toolbar
             title={viewTitle}

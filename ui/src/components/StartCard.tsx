@@ -3,6 +3,7 @@
 import type { ReactNode } from 'react';
 import { Icon } from './Icon';
 import { Button } from './ui/button';
+import { LandingHeading } from './LandingHeading';
 
 export function StartCard({
   view,
@@ -29,7 +30,7 @@ export function StartCard({
         <div className={`flex h-16 w-16 items-center justify-center rounded-[18px] ${iconTone}`}>
           <Icon name={icon} size={28} />
         </div>
-        <h1 className="m-0 mt-1 text-[22px] font-[740] tracking-[-0.02em]">{title}</h1>
+        <LandingHeading className="m-0 mt-1 text-[22px] font-[740] tracking-[-0.02em]">{title}</LandingHeading>
         <p className="m-0 text-[13px] text-ink-2">{body}</p>
         <Button variant="primary" size="lg" className="mt-2" onClick={onStart} data-testid={`${view}-start`}>
           <Icon name={ctaIcon} size={15} />

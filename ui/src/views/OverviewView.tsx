@@ -8,6 +8,7 @@ import { categoryLabel } from '@/i18n/labels';
 import { BrandLogo } from '@/components/BrandLogo';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { LandingHeading } from '@/components/LandingHeading';
 import { DiskRing } from './DiskRing';
 import type { RunningScan } from './scan/runningScan';
 
@@ -67,9 +68,9 @@ export function OverviewView({
         <section className="overview-command">
           <div className="card-soft flex min-w-0 flex-col justify-center px-6 py-5">
             <div className="flex flex-wrap items-baseline justify-between gap-x-4 gap-y-1">
-              <h2 className="m-0 text-[30px] leading-tight font-[760] tracking-[-0.02em]" data-testid="greeting">
+              <LandingHeading level={2} className="m-0 text-[30px] leading-tight font-[760] tracking-[-0.02em]" data-testid="greeting">
                 {t(greetingKey(new Date()))}
-              </h2>
+              </LandingHeading>
               {runningScan ? (
                 <button
                   type="button"

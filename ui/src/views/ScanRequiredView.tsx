@@ -1,6 +1,7 @@
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { LandingHeading } from '@/components/LandingHeading';
 
 export function ScanRequiredView({ categoryLabel, onStartScan }: { categoryLabel: string; onStartScan(): void }) {
   const { t } = useI18n();
@@ -10,7 +11,9 @@ export function ScanRequiredView({ categoryLabel, onStartScan }: { categoryLabel
         <div className="flex h-16 w-16 items-center justify-center rounded-[16px] bg-[var(--wash-brand)] text-brand-deep">
           <Icon name="scan" size={30} />
         </div>
-        <h2 className="m-0 mt-5 text-[20px] font-semibold">{t('scanRequired.title')}</h2>
+        <LandingHeading level={2} className="m-0 mt-5 text-[20px] font-semibold">
+          {t('scanRequired.title')}
+        </LandingHeading>
         <p className="m-0 mt-2 text-[13px] text-ink-2">{t('scanRequired.body', { categoryLabel })}</p>
         <Button variant="primary" className="mt-5" onClick={onStartScan}>
           <Icon name="sparkle" size={14} />

@@ -5,7 +5,7 @@ export type BadgeVariant = 'default' | 'success' | 'muted' | 'secondary' | 'dest
 
 const VARIANTS: Record<BadgeVariant, string> = {
   default: 'bg-[var(--wash-brand)] text-brand-deep',
-  success: 'bg-[color-mix(in_srgb,var(--safe)_16%,transparent)] text-[color-mix(in_srgb,var(--safe)_70%,var(--text))]',
+  success: 'bg-[color-mix(in_srgb,var(--safe)_16%,transparent)] text-safe-ink',
   muted: 'bg-hover text-ink-3',
   secondary: 'bg-hover text-ink-2',
   destructive: 'bg-[color-mix(in_srgb,var(--risk-danger)_14%,transparent)] text-danger',

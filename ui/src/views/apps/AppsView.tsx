@@ -1,11 +1,16 @@
 // The "apps" view: the installed applications with their sizes, search, sort, one app's
 // details, Show in Finder, and the uninstall dialog.
+import { useRef, useState } from 'react';
 import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { LoadingCard } from '@/components/LoadingCard';
 import { Button } from '@/components/ui/button';
+import { Alert } from '@/components/ui/alert';
 import { revealInFinder } from '@/lib/commands';
+import { errorText } from '@/lib/errors';
+import { ViewHeader } from '@/components/ViewHeader';
+import { LandingHeading } from '@/components/LandingHeading';
 import { APP_SORT_KEYS, shownApp, visibleApps, type InstalledApp } from './appsModel';
 import { UninstallDialog } from './UninstallDialog';
 import { useAppsList } from './useAppsList';
@@ -26,6 +31,21 @@ export function AppsView() {
   const { t } = useI18n();
   const l = useAppsList();
   const u = useUninstall((app) => l.forget(app.path));
+  const listRef = useRef<HTMLDivElement>(null);
+  const detailTitle = useRef<HTMLHeadingElement>(null);
+  // After an uninstall the dialog's opener is "Uninstall App" of whichever app is shown
+  // now: one Enter from another destructive flow. The focus goes to what is shown instead.
+  // "Show in Finder" says why it failed, for the app it was asked for.
+  const [revealFailure, setRevealFailure] = useState<{ path: string; text: string } | null>(null);
+  const reveal = async (path: string) => {
+    setRevealFailure(null);
+    try {
+      await revealInFinder(path);
+    } catch (err) {
+      setRevealFailure({ path, text: errorText(err, t('apps.revealFailed')) });
+    }
+  };
+  const focusAfterUninstall = () => (detailTitle.current ?? listRef.current)?.focus({ preventScroll: true });
 
   if (!l.shown)
     return (
@@ -34,7 +54,7 @@ export function AppsView() {
           <div className="flex h-16 w-16 items-center justify-center rounded-[18px] bg-[var(--surface-2,rgba(127,127,127,.12))]">
             <Icon name="app" size={28} />
           </div>
-          <h1 className="m-0 mt-1 text-[22px] font-[740] tracking-[-0.02em]">{t('apps.title')}</h1>
+          <LandingHeading className="m-0 mt-1 text-[22px] font-[740] tracking-[-0.02em]">{t('apps.title')}</LandingHeading>
           <p className="m-0 text-[13px] text-ink-2">{t('apps.startBody')}</p>
           <Button variant="primary" size="lg" className="mt-2" onClick={() => void l.load(false)} data-testid="apps-start">
             {t('apps.startCta')}
@@ -65,13 +85,12 @@ export function AppsView() {
   return (
     <div className="scroll h-full" data-testid="view-apps" data-screen="list" data-loading={l.loading}>
       <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-10">
-        <header className="flex items-center gap-3">
-          <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">{t('apps.title')}</h1>
+        <ViewHeader title={t('apps.title')} screen={l.loading}>
           <Button variant="ghost" size="sm" className="ml-auto" disabled={l.loading} onClick={() => void l.load(true)} data-testid="apps-refresh">
             <Icon name="refresh" size={13} />
             {t('apps.refresh')}
           </Button>
-        </header>
+        </ViewHeader>
         <div className="grid grid-cols-3 gap-3">
           {tiles.map(([id, label, text]) => (
             <div key={id} className="card px-4 py-3.5" data-figure={id}>
@@ -95,7 +114,7 @@ export function AppsView() {
           <LoadingCard title={t('apps.loadingTitle')} detail={t('apps.loadingDetail')} icon="app" steps={LOADING_STEPS.map((key) => t(key))} />
         ) : (
           <div className="grid grid-cols-[minmax(360px,1fr)_340px] gap-4">
-            <div className="card flex flex-col p-2" data-testid="apps-list">
+            <div ref={listRef} tabIndex={-1} className="card flex flex-col p-2 outline-none" data-testid="apps-list">
               {l.error ? (
                 <div className="p-4 text-[12.5px] text-danger">{l.error}</div>
               ) : visible.length === 0 ? (
@@ -121,7 +140,7 @@ export function AppsView() {
                     </span>
                     <span className="block text-right">
                       <span className="num block text-[12.5px]">{formatBytes(a.sizeBytes)}</span>
-                      <span className={`block text-[11px] ${a.dataBytes > 0 ? 'text-brand' : 'text-ink-3'}`}>{t('apps.dataValue', { value: a.dataBytes > 0 ? formatBytes(a.dataBytes) : t('apps.none') })}</span>
+                      <span className={`block text-[11px] ${a.dataBytes > 0 ? 'text-brand-deep' : 'text-ink-3'}`}>{t('apps.dataValue', { value: a.dataBytes > 0 ? formatBytes(a.dataBytes) : t('apps.none') })}</span>
                     </span>
                   </button>
                 ))
@@ -135,7 +154,9 @@ export function AppsView() {
                   <div className="flex items-center gap-3">
                     <AppIcon app={app} size={48} />
                     <div className="min-w-0">
-                      <div className="truncate text-[15px] font-[700]">{app.displayName}</div>
+                      <h2 ref={detailTitle} tabIndex={-1} className="m-0 truncate text-[15px] font-[700] outline-none" data-testid="apps-detail-title">
+                        {app.displayName}
+                      </h2>
                       <div className="text-[12px] text-ink-3">{app.version ? t('apps.version', { version: app.version }) : t('apps.versionUnknown')}</div>
                     </div>
                   </div>
@@ -147,7 +168,7 @@ export function AppsView() {
                   {detail(t('apps.bundle'), formatBytes(app.bundleSizeBytes))}
                   {detail(t('apps.relatedData'), app.dataPathCount > 0 ? `${formatBytes(app.dataBytes)} · ${t('common.items', { count: app.dataPathCount })}` : t('apps.none'))}
                   <div className="mt-2 flex gap-2">
-                    <Button variant="ghost" size="sm" onClick={() => void revealInFinder(app.path).catch(() => undefined)} data-testid="apps-reveal">
+                    <Button variant="ghost" size="sm" onClick={() => void reveal(app.path)} data-testid="apps-reveal">
                       <Icon name="folder" size={13} />
                       {t('apps.showInFinder')}
                     </Button>
@@ -156,13 +177,18 @@ export function AppsView() {
                       {t('apps.uninstall')}
                     </Button>
                   </div>
+                  {revealFailure?.path === app.path && (
+                    <Alert variant="error" className="break-all" data-testid="apps-reveal-error">
+                      {revealFailure.text}
+                    </Alert>
+                  )}
                 </>
               )}
             </div>
           </div>
         )}
       </div>
-      <UninstallDialog u={u} />
+      <UninstallDialog u={u} onClosedAfterUninstall={focusAfterUninstall} />
     </div>
   );
 }

@@ -12,7 +12,7 @@ import type { useUninstall } from './useUninstall';
 
 type Label = { key: string } | { text: string };
 
-export function UninstallDialog({ u }: { u: ReturnType<typeof useUninstall> }) {
+export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<typeof useUninstall>; onClosedAfterUninstall(): void }) {
   const { t } = useI18n();
   const label = (l: Label) => ('key' in l ? t(l.key) : l.text);
   if (!u.target) return null;
@@ -67,6 +67,11 @@ export function UninstallDialog({ u }: { u: ReturnType<typeof useUninstall> }) {
         data-planning={u.planning}
         data-executing={u.executing}
         data-result={u.result !== null}
+        onCloseAutoFocus={(event) => {
+          if (!u.result) return;
+          event.preventDefault();
+          onClosedAfterUninstall();
+        }}
       >
         <div className="flex items-center gap-3">
           <div className="flex h-10 w-10 items-center justify-center rounded-[12px] bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] text-danger">

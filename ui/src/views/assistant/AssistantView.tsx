@@ -3,6 +3,7 @@
 import { useEffect, useRef } from 'react';
 import { BrandLogo } from '@/components/BrandLogo';
 import { useI18n } from '@/i18n/I18nProvider';
+import { LandingHeading } from '@/components/LandingHeading';
 import { AssistantComposer } from './AssistantComposer';
 import { ChatBubble, ThinkingBubble } from './ChatBubble';
 import { useAssistantChat } from './useAssistantChat';
@@ -28,7 +29,7 @@ export function AssistantView({ scanId, onApplyRecommendation }: AssistantViewPr
       <header className="mx-auto flex w-full max-w-[860px] items-center gap-3 px-7 pt-5 pb-3">
         <BrandLogo size={26} animated />
         <div className="min-w-0">
-          <h1 className="m-0 text-[20px] leading-tight font-[740] tracking-[-0.02em]">{t('assistant.title')}</h1>
+          <LandingHeading className="m-0 text-[20px] leading-tight font-[740] tracking-[-0.02em]">{t('assistant.title')}</LandingHeading>
           <p className="m-0 mt-0.5 text-[12.5px] text-ink-2">{t('assistant.subtitle')}</p>
         </div>
       </header>

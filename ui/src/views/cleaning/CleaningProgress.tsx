@@ -4,6 +4,7 @@ import { formatBytes, formatCount, formatPercent } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { LandingHeading } from '@/components/LandingHeading';
 import { isPermissionFailure, phaseKey, type CleanProgressView } from './cleanRequest';
 import { Centered, openFullDiskAccess } from './CleaningFrame';
 
@@ -48,7 +49,7 @@ export function CleaningProgress({ state, itemCount, totalSize }: { state: Clean
           </span>
         </div>
       </div>
-      <h1 className="m-0 mt-6 text-[24px] font-[740]">{t('cleaning.title')}</h1>
+      <LandingHeading className="m-0 mt-6 text-[24px] font-[740]">{t('cleaning.title')}</LandingHeading>
       <p className="m-0 mt-1 text-[13px] text-ink-2" data-testid="cleaning-phase">
         {phaseTextKey ? t(phaseTextKey) : state.phase}
       </p>

@@ -3,6 +3,7 @@ import { formatBytes, formatCount, formatDuration } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { LandingHeading } from '@/components/LandingHeading';
 import { cleanOutcome, isPermissionFailure, type CleanOutcome, type CleanProgressView } from './cleanRequest';
 import { Centered, openFullDiskAccess } from './CleaningFrame';
 
@@ -32,13 +33,9 @@ export function CleaningSummary({ state, itemCount, totalSize, durationMs, onDon
   return (
     <Centered testId="cleaning-summary">
       <SummaryBadge outcome={outcome} />
-      <h1
-        className="m-0 mt-6 text-[26px] font-[760] tracking-[-0.02em]"
-        data-testid="cleaning-summary-title"
-        data-outcome={outcome}
-      >
+      <LandingHeading className="m-0 mt-6 text-[26px] font-[760] tracking-[-0.02em]" data-testid="cleaning-summary-title" data-outcome={outcome}>
         {title}
-      </h1>
+      </LandingHeading>
       <p className="m-0 mt-2 max-w-[460px] text-[13px] break-words text-ink-2" data-testid="cleaning-summary-body">
         {body}
       </p>

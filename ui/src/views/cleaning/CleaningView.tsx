@@ -4,6 +4,7 @@ import type { CleanProgressEvent } from '@/lib/types';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { LandingHeading } from '@/components/LandingHeading';
 import { Centered } from './CleaningFrame';
 import { CleaningProgress } from './CleaningProgress';
 import { CleaningSummary } from './CleaningSummary';
@@ -26,7 +27,7 @@ export function CleaningView({ itemIds, totalSize, onComplete, onDone }: Cleanin
         <div className="flex h-[88px] w-[88px] items-center justify-center rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_14%,transparent)] text-danger">
           <Icon name="shield" size={38} />
         </div>
-        <h1 className="m-0 mt-6 text-[24px] font-[740]">{t('cleaning.notStarted')}</h1>
+        <LandingHeading className="m-0 mt-6 text-[24px] font-[740]">{t('cleaning.notStarted')}</LandingHeading>
         <p className="m-0 mt-2 text-[13px] text-ink-2" data-testid="cleaning-error-text">
           {error}
         </p>

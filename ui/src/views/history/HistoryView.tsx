@@ -3,6 +3,7 @@ import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Alert } from '@/components/ui/alert';
 import { Button } from '@/components/ui/button';
+import { ViewHeader } from '@/components/ViewHeader';
 import { HistoryList } from './HistoryList';
 import { HistoryReport } from './HistoryReport';
 import { useCleanHistory } from './useCleanHistory';
@@ -13,10 +14,7 @@ export function HistoryView() {
   return (
     <div className="scroll h-full" data-testid="view-history" data-loading={history.loading}>
       <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-10">
-        <header>
-          <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">{t('history.title')}</h1>
-          <p className="m-0 mt-1 text-[12.5px] text-ink-2">{t('history.subtitle')}</p>
-        </header>
+        <ViewHeader title={t('history.title')} subtitle={t('history.subtitle')} />
         {history.loadError && (
           <Alert variant="error" className="break-words" data-testid="history-load-error">
             {history.loadError}

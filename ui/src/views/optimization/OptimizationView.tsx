@@ -9,6 +9,7 @@ import { Button } from '@/components/ui/button';
 import { openSystemSettings } from '@/lib/commands';
 import { errorMessageOr } from '@/lib/errors';
 import { useMounted } from '@/lib/useMounted';
+import { ViewHeader } from '@/components/ViewHeader';
 import { fetchOptimizationReport, readCachedReport } from './optimizationCache';
 import { sortBySeverity, type OptimizationSuggestion, type SystemOptimizationReport } from './optimizationModel';
 import { OptimizationStart } from './OptimizationStart';
@@ -77,11 +78,7 @@ export function OptimizationView({ onNavigate }: { onNavigate(target: string): v
   return (
     <div className="scroll h-full" data-testid="view-optimization" data-screen="main" data-loading={loading}>
       <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-10">
-        <header className="flex flex-wrap items-center gap-3">
-          <div className="min-w-0">
-            <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">{t('system.title')}</h1>
-            <p className="m-0 mt-1 text-[12.5px] text-ink-2">{t('system.subtitle')}</p>
-          </div>
+        <ViewHeader title={t('system.title')} subtitle={t('system.subtitle')}>
           {loading && (
             <span className="rounded-full bg-[var(--wash-brand)] px-2.5 py-0.5 text-[11.5px] font-semibold text-brand-deep">
               {t('system.deepEvaluating')}
@@ -91,7 +88,7 @@ export function OptimizationView({ onNavigate }: { onNavigate(target: string): v
             <Icon name="scan" size={13} />
             {loading ? t('system.deepEvaluating') : t('system.deepEvaluate')}
           </Button>
-        </header>
+        </ViewHeader>
         <OptimizationTiles report={report} waiting={waiting} loading={loading} />
         {error && (
           <div className="card border border-danger/40 p-4 text-[13px] text-danger" role="alert" data-testid="optimization-error">

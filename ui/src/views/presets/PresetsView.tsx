@@ -7,6 +7,7 @@ import { LoadingCard } from '@/components/LoadingCard';
 import { Button } from '@/components/ui/button';
 import { ItemDetailsDialog } from '@/views/itemDetails/ItemDetailsDialog';
 import { DEEP_CLEAN_ITEM_RATINGS } from '@/views/itemDetails/verdicts';
+import { ViewHeader } from '@/components/ViewHeader';
 import { PresetGroupSection } from './PresetGroupSection';
 import { PresetsFigures } from './PresetsFigures';
 import { PresetsStart } from './PresetsStart';
@@ -38,16 +39,12 @@ export function PresetsView() {
   return (
     <div className="scroll h-full" data-testid="view-presets" data-screen="plan" data-planning={p.planning} data-executing={p.executing}>
       <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-10">
-        <header className="flex flex-wrap items-center gap-3">
-          <div className="min-w-0">
-            <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">{t('presets.title')}</h1>
-            <p className="m-0 mt-1 text-[12.5px] text-ink-2">{t('presets.subtitle')}</p>
-          </div>
+        <ViewHeader title={t('presets.title')} subtitle={t('presets.subtitle')} screen={p.planning}>
           <Button variant="ghost" size="sm" className="ml-auto" disabled={busy} onClick={() => void p.loadPlan(true)} data-testid="presets-rescan">
             <Icon name="refresh" size={13} />
             {t('presets.rescan')}
           </Button>
-        </header>
+        </ViewHeader>
         <PresetsFigures totalBytes={p.plan?.totalBytes ?? 0} figures={figures} planning={p.planning} />
         <div>
           <Button variant="primary" size="lg" disabled={busy || figures.tickedSize === 0} onClick={() => void p.execute()} data-testid="presets-execute">

@@ -19,6 +19,8 @@ import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
 import { safetyLook } from '@/views/OverviewView';
+import { LandingHeading } from '@/components/LandingHeading';
+import { changedInLastWeek, fileIconName, itemTypeLabel } from './itemKind';
 import { ItemNameLines } from './ItemNameLines';
 
 const GRID = '24px 18px minmax(0,1fr) 100px 80px 80px';
@@ -51,6 +53,7 @@ export function CategoryDetailView({
   // "Clean Selected" cleans the whole page selection, so the footer shows that.
   const cleaned = selectionFigures(effectiveSelection(categories, selections));
   const staleCount = items.filter((i) => i.stale === true).length;
+  const recentCount = changedInLastWeek(items);
   const itemsWord = t('common.items', { count: '' }).trim();
 
   return (
@@ -69,7 +72,9 @@ export function CategoryDetailView({
               <Icon name={category.icon} size={26} />
             </span>
             <div className="min-w-0">
-              <h2 className="m-0 truncate text-[24px] leading-tight font-[720] tracking-[-0.01em]">{label}</h2>
+              <LandingHeading level={2} className="m-0 truncate text-[24px] leading-tight font-[720] tracking-[-0.01em]">
+                {label}
+              </LandingHeading>
               <div className="num mt-1 flex flex-wrap items-center gap-x-2 text-[12.5px] text-ink-2">
                 <span>
                   <strong className="font-semibold text-ink">{formatBytes(category.size)}</strong> {t('common.total')}
@@ -98,7 +103,9 @@ export function CategoryDetailView({
           <div className="flex flex-wrap items-center gap-2">
             <span className="chip bg-[var(--wash-brand)]! text-brand-deep!">{t('common.allCount', { count: formatCount(items.length) })}</span>
             <span className="chip">{t('categoryDetail.longUnusedCount', { count: formatCount(staleCount) })}</span>
-            <span className="chip">{t('categoryDetail.recent7Days')}</span>
+            <span className="chip" data-testid="category-recent">
+              {t('categoryDetail.recent7Days', { count: formatCount(recentCount) })}
+            </span>
             <span className="ml-auto text-[11.5px] text-ink-3">{t('common.sort')}</span>
             <span className="chip">{t('common.sizeDesc')}</span>
           </div>
@@ -166,7 +173,8 @@ function DetailRow({
 }) {
   const { t } = useI18n();
   const selectable = isSelectable(item);
-  const typeText = item.type ? item.type : item.app ? t('categoryDetail.fileData') : t('common.folder');
+  const typeLabel = itemTypeLabel(item);
+  const typeText = 'text' in typeLabel ? typeLabel.text : t(typeLabel.key);
   return (
     // The check box is the row's keyboard control; a click anywhere on the row is a larger target for the mouse.
     // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
@@ -180,11 +188,13 @@ function DetailRow({
       data-selected={selected}
     >
       <TriStateCheck state={selected ? 'checked' : 'unchecked'} onClick={onToggle} disabled={!selectable} label={item.name} />
-      {item.app ? <Icon name="app" size={17} color={color} /> : <Icon name="folder" size={17} color="#8e9aaf" />}
+      {item.app ? <Icon name="app" size={17} color={color} /> : <Icon name={fileIconName(item)} size={17} color="#8e9aaf" />}
       <div className="min-w-0">
         <ItemNameLines item={item} />
       </div>
-      <span className="truncate text-[12px] text-ink-2">{typeText}</span>
+      <span className="truncate text-[12px] text-ink-2" data-type>
+        {typeText}
+      </span>
       <span className="num text-right text-[12px] text-ink-2">{age}</span>
       <span className="num text-right text-[12.5px] font-semibold">{formatBytes(item.size)}</span>
     </div>

@@ -1,8 +1,11 @@
 // The results' heading: the title, export with its outcome, the AI badge and the total found.
+import { useEffect, useRef } from 'react';
 import { formatBytes } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { ViewHeader } from '@/components/ViewHeader';
+import { landFocus } from '@/lib/focusLanding';
 import { aiBadgeKey } from './AiCard';
 import type { AiCardStatus } from './aiCard';
 import type { ExportStatus } from './useResultExport';
@@ -17,21 +20,34 @@ export interface ResultsHeaderProps {
 
 export function ResultsHeader({ scanId, exportStatus, aiStatus, cleanableTotal, onExport }: ResultsHeaderProps) {
   const { t } = useI18n();
+  const exporting = exportStatus.kind === 'exporting';
+  const exportButton = useRef<HTMLButtonElement>(null);
+  // The button is disabled while the save dialog and the export run, so closing the
+  // dialog cannot hand the focus back to it: it takes the focus once it is usable again.
+  useEffect(() => {
+    if (!exporting) landFocus(exportButton.current);
+  }, [exporting]);
   return (
     <>
-      <header className="flex flex-wrap items-center gap-3">
-        <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">{t('results.done')}</h1>
+      <ViewHeader title={t('results.done')}>
         <div className="ml-auto flex items-center gap-2">
-          <Button variant="ghost" size="sm" disabled={!scanId || exportStatus.kind === 'exporting'} onClick={onExport} data-testid="results-export">
+          <Button
+            ref={exportButton}
+            variant="ghost"
+            size="sm"
+            disabled={!scanId || exporting}
+            onClick={onExport}
+            data-testid="results-export"
+          >
             <Icon name="doc" size={13} />
-            {exportStatus.kind === 'exporting' ? t('results.exporting') : t('results.export')}
+            {exporting ? t('results.exporting') : t('results.export')}
           </Button>
           <span className="ai-pill" data-testid="ai-pill">
             <span className="ai-dot" />
             {t(aiBadgeKey(aiStatus))}
           </span>
         </div>
-      </header>
+      </ViewHeader>
 
       <div className="-mt-2 flex flex-col gap-1">
         <p className="num m-0 text-[13px] text-ink-2">{t('results.cleanableSummary', { size: formatBytes(cleanableTotal) })}</p>

@@ -5,6 +5,7 @@ import { BrandLogo } from '@/components/BrandLogo';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
+import { ViewHeader } from '@/components/ViewHeader';
 import { recentPathOpacity, SCAN_PIPELINE } from './scanProgress';
 
 export function ScanRunningScreen({
@@ -40,15 +41,13 @@ export function ScanRunningScreen({
   return (
     <div className="scroll h-full" data-testid="view-scanning" data-status={cancelling ? 'cancelling' : 'scanning'}>
       <div className="mx-auto flex max-w-[1120px] flex-col gap-5 px-7 pt-7 pb-10">
-        <header className="flex flex-wrap items-start gap-4">
-          <div className="min-w-0 flex-1">
-            <h1 className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]">
-              {cancelling ? t('scanning.status.cancelling') : t('scanning.status.scanning')}
-            </h1>
-            <p className={cn('m-0 mt-1 text-[12.5px]', error ? 'text-danger' : 'text-ink-2')} data-testid="scan-subtitle">
-              {subtitle}
-            </p>
-          </div>
+        <ViewHeader
+          title={cancelling ? t('scanning.status.cancelling') : t('scanning.status.scanning')}
+          subtitle={subtitle}
+          subtitleClassName={error ? 'text-danger' : 'text-ink-2'}
+          subtitleTestId="scan-subtitle"
+          topAligned
+        >
           <div className="flex items-center gap-2">
             <span className="chip num" data-testid="scan-elapsed">
               <Icon name="clock" size={12} />
@@ -64,7 +63,7 @@ export function ScanRunningScreen({
               {cancelling ? t('scanning.cancelling') : t('scanning.cancel')}
             </Button>
           </div>
-        </header>
+        </ViewHeader>
 
         <div className="grid grid-cols-1 gap-5 min-[1040px]:grid-cols-[minmax(0,0.9fr)_minmax(0,1.1fr)]">
           <section className="card flex flex-col items-center justify-center px-6 py-7">

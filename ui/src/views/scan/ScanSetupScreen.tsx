@@ -4,6 +4,7 @@ import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
 import { Button } from '@/components/ui/button';
+import { LandingHeading } from '@/components/LandingHeading';
 import type { CancelledSummary, ScanStatus } from './scanStatus';
 
 export function ScanSetupScreen({
@@ -46,7 +47,7 @@ export function ScanSetupScreen({
         >
           <Icon name="folder" size={40} />
         </div>
-        <h1 className="m-0 mt-6 text-[28px] leading-tight font-[760] tracking-[-0.02em]">{t('scanning.setup.title')}</h1>
+        <LandingHeading className="m-0 mt-6 text-[28px] leading-tight font-[760] tracking-[-0.02em]">{t('scanning.setup.title')}</LandingHeading>
         <p className="m-0 mt-2 text-[13.5px] text-ink-2">{t('scanning.setup.body')}</p>
 
         <div className="card mt-6 flex w-full items-center gap-3 px-4 py-3.5 text-left">

@@ -3,10 +3,12 @@
 import { useState } from 'react';
 import { checkPermissions, openSystemSettings } from '@/lib/commands';
 import type { PermissionProbe, PermissionState } from '@/lib/types';
+import { errorText } from '@/lib/errors';
 import { useMounted } from '@/lib/useMounted';
 import { formatLocalDateTime } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
+import { Alert } from '@/components/ui/alert';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
 import { fullDiskVerdictKey, joinHintLabels, probeTone, type ProbeTone } from './privacyText';
@@ -27,6 +29,7 @@ export function PrivacyTab({
 }) {
   const { t, locale } = useI18n();
   const [checking, setChecking] = useState(false);
+  const [openFailure, setOpenFailure] = useState('');
   const mounted = useMounted();
 
   const recheck = async () => {
@@ -39,6 +42,15 @@ export function PrivacyTab({
       // A failed check is not shown; the last state stays.
     } finally {
       if (mounted.current) setChecking(false);
+    }
+  };
+
+  const openPane = async () => {
+    setOpenFailure('');
+    try {
+      await openSystemSettings('full-disk-access');
+    } catch (err) {
+      if (mounted.current) setOpenFailure(errorText(err, t('system.openSettingsFailed')));
     }
   };
 
@@ -69,7 +81,7 @@ export function PrivacyTab({
             <Button
               variant={granted ? 'secondary' : 'primary'}
               size="sm"
-              onClick={() => void openSystemSettings('full-disk-access').catch(() => undefined)}
+              onClick={() => void openPane()}
               data-testid="fda-open"
             >
               {t(granted ? 'settings.privacy.enabled' : 'settings.privacy.open')}
@@ -81,26 +93,35 @@ export function PrivacyTab({
           </>
         }
         details={
-          showDetails ? (
-            <ControlGroup
-              label={
-                <>
-                  {t('settings.privacy.diagnostics')}
-                  {probes.length > 0 && ` · ${probes.length}`}
-                </>
-              }
-            >
-              <ul className="m-0 flex list-none flex-col gap-1.5 p-0" data-testid="fda-probes">
-                {probes.map((probe) => (
-                  <ProbeLine key={probe.id} probe={probe} />
-                ))}
-              </ul>
-              {permissions.lastCheckedAt && (
-                <div className={cn('text-[11.5px] text-ink-3', probes.length > 0 && 'mt-2.5')} data-testid="fda-last-checked">
-                  {t('settings.privacy.lastChecked', { date: formatLocalDateTime(permissions.lastCheckedAt) })}
-                </div>
+          openFailure || showDetails ? (
+            <div className="flex flex-col gap-3">
+              {openFailure && (
+                <Alert variant="error" className="break-all" data-testid="fda-open-error">
+                  {openFailure}
+                </Alert>
               )}
-            </ControlGroup>
+              {showDetails && (
+                <ControlGroup
+                  label={
+                    <>
+                      {t('settings.privacy.diagnostics')}
+                      {probes.length > 0 && ` · ${probes.length}`}
+                    </>
+                  }
+                >
+                  <ul className="m-0 flex list-none flex-col gap-1.5 p-0" data-testid="fda-probes">
+                    {probes.map((probe) => (
+                      <ProbeLine key={probe.id} probe={probe} />
+                    ))}
+                  </ul>
+                  {permissions.lastCheckedAt && (
+                    <div className={cn('text-[11.5px] text-ink-3', probes.length > 0 && 'mt-2.5')} data-testid="fda-last-checked">
+                      {t('settings.privacy.lastChecked', { date: formatLocalDateTime(permissions.lastCheckedAt) })}
+                    </div>
+                  )}
+                </ControlGroup>
+              )}
+            </div>
           ) : undefined
         }
       />
