@@ -1,19 +1,24 @@
 // axe-core over the main views in light and dark: no serious or critical violation.
 // Scan results are canned; the one-click plan, apps, optimisation and history come
-// from the server on a fixture home.
+// from the server on a fixture home; the AI tab shows saved providers and a running
+// Ollama (a fake on 127.0.0.1). Filled danger buttons, whose gradient axe cannot
+// measure, are measured at both ends of the fill.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { seriousViolations } from '../lib/axe.js';
+import { fillContrast, seriousViolations } from '../lib/axe.js';
+import { ollamaTags, startFakeProvider } from '../lib/fakeProvider.js';
 import { cannedSnapshot } from '../lib/fixtures.js';
-import { makeFixtureHome, openBrowser, startServer, writeFixtureFile } from '../lib/harness.js';
-import { lastScanOf, noAiPrefs, richScan } from '../lib/scanFixtures.js';
+import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { lastScanOf, noAiPrefs, richScan, setCanned } from '../lib/scanFixtures.js';
 
 function makeHome() {
   const fixture = makeFixtureHome();
   writeFixtureFile(fixture.home, 'Library/Caches/SomeApp/blob.bin', 600 * 1024);
   writeFixtureFile(fixture.home, 'Library/Logs/app.log', 40 * 1024);
+  // Alpha's own data, so the apps list shows a "Data" figure.
+  writeFixtureFile(fixture.home, 'Library/Caches/com.pt.alpha/cache.bin', 200 * 1024);
   const systemRoot = join(fixture.root, 'sys');
   const app = join(systemRoot, 'Applications', 'Alpha.app', 'Contents');
   mkdirSync(join(app, 'MacOS'), { recursive: true });
@@ -28,18 +33,40 @@ function makeHome() {
 // Each sidebar view: its start button where it has one, and what shows it is ready.
 const SIDEBAR_VIEWS = [
   { nav: 'scan', ready: '[data-testid=view-scanning][data-status=setup]' },
-  { nav: 'presets', start: 'presets-start', ready: '[data-testid=view-presets][data-screen=plan][data-planning=false]' },
-  { nav: 'apps', start: 'apps-start', ready: '[data-testid=view-apps][data-screen=list][data-loading=false]' },
+  // With a plan: its first group opened, so its item rows and their chips are measured too.
+  {
+    nav: 'presets',
+    start: 'presets-start',
+    ready: '[data-testid=view-presets][data-screen=plan][data-planning=false] [data-testid=preset-group]',
+    open: '[data-testid=preset-group] [aria-expanded=false]',
+    shown: '[data-testid=view-presets] [data-item]',
+  },
+  // With data: the list's "Data" figures.
+  { nav: 'apps', start: 'apps-start', ready: '[data-testid=view-apps][data-screen=list][data-loading=false]', shown: '[data-app] .text-brand-deep' },
   { nav: 'optimization', start: 'optimization-start', ready: '[data-testid=view-optimization][data-screen=main][data-loading=false]' },
 ];
 const SETTINGS_TABS = ['smart', 'ai', 'exclusions', 'privacy', 'logs'];
 
+// Saved providers: a filled one ("Ready to test") beside the local Ollama entry.
+const providerPrefs = {
+  aiProviders: [
+    { id: 'cloud', name: 'Cloud', baseUrl: 'http://127.0.0.1:9/v1', apiKey: 'sk-test', model: 'm1' },
+    { id: 'ollama', name: 'Ollama', baseUrl: 'http://127.0.0.1:11434', apiKey: 'ollama', model: 'qwen3:4b' },
+  ],
+  selectedAiProviderId: 'cloud',
+};
+
+let fake;
 let server;
 before(async () => {
-  server = await startServer(makeHome());
+  fake = await startFakeProvider();
+  fake.on('GET', '/api/version', { version: '0.5.7' });
+  fake.on('GET', '/api/tags', ollamaTags([{ name: 'qwen3:4b', size: 2500000000 }]));
+  server = await startServer({ ...makeHome(), args: fake.connectTo() });
 });
 after(async () => {
   await server?.stop();
+  await fake?.close();
 });
 
 for (const theme of ['light', 'dark']) {
@@ -56,6 +83,7 @@ for (const theme of ['light', 'dark']) {
         },
       });
       const found = [];
+      const dangerFills = [];
       const check = async (view) => {
         for (const line of await seriousViolations(b.page)) found.push(`${view}: ${line}`);
       };
@@ -77,24 +105,48 @@ for (const theme of ['light', 'dark']) {
         for (const view of SIDEBAR_VIEWS) {
           await nav(view.nav);
           if (view.start) await page.getByTestId(view.start).click();
-          await page.locator(view.ready).waitFor({ timeout: 60000 });
+          await page.locator(view.ready).first().waitFor({ timeout: 60000 });
+          if (view.open) await page.locator(view.open).first().click();
+          if (view.shown) await page.locator(view.shown).first().waitFor();
           await check(view.nav);
         }
+
+        // The apps view's danger buttons, and the uninstall dialog with its plan.
+        await nav('apps');
+        await page.locator('[data-testid=view-apps][data-screen=list][data-loading=false]').waitFor();
+        await page.locator('[data-app]').first().click();
+        dangerFills.push(['Uninstall App', await fillContrast(page.getByTestId('apps-uninstall'))]);
+        await page.getByTestId('apps-uninstall').click();
+        await page.locator('[data-testid=uninstall-dialog][data-planning=false]').waitFor({ timeout: 60000 });
+        await check('apps/uninstall-dialog');
+        dangerFills.push(['Execute Selected', await fillContrast(page.getByTestId('uninstall-execute'))]);
+        await page.getByTestId('uninstall-close').click();
+        await page.getByTestId('uninstall-dialog').waitFor({ state: 'detached' });
         // The history has no sidebar entry: other views link to it.
         await page.evaluate(() => window.__PELLACOR_ROUTE__('history'));
         await page.locator('[data-testid=view-history][data-loading=false]').waitFor();
         await check('history');
 
+        await setCanned(page, { get_prefs: { value: providerPrefs } });
         await nav('settings');
         for (const tab of SETTINGS_TABS) {
           await page.locator(`[data-tab="${tab}"]`).click();
           await page.locator(`[data-tab="${tab}"][aria-current=page]`).waitFor();
+          if (tab === 'ai') {
+            // The badges "Running" and "Ready to test" are shown when measured.
+            await page.locator('[data-testid=ollama-state][data-state=running]').waitFor({ timeout: 10000 });
+            await page.locator('[data-testid=provider-badge]').waitFor();
+            await page.locator('.ai-provider-item[data-provider-id=cloud][aria-pressed=true]').waitFor();
+            await screenshot(page, `a11y-settings-ai-${theme}`);
+          }
           await check(`settings/${tab}`);
         }
       } finally {
         await b.close();
       }
       assert.equal(found.length, 0, `\n${found.join('\n')}`);
+      assert.equal(dangerFills.length, 2);
+      for (const [name, ratio] of dangerFills) assert.ok(ratio >= 4.5, `${name}: ${ratio.toFixed(2)}:1`);
     });
   });
 }

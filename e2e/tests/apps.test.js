@@ -1,8 +1,8 @@
 // The apps view against the real native side, in both languages: the list with icons
 // and sizes, search, the sort saved to the preferences, the uninstall dialog,
-// execution to the Trash and the row leaving the list.
+// execution to the Trash and the row leaving the list, and Show in Finder's failure.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
@@ -99,6 +99,31 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.deepEqual(await rows(page), [fixture.alpha]);
         const history = JSON.parse(readFileSync(join(dirname(prefsFile), 'clean-history.json'), 'utf8'));
         assert.equal(history[0].kind, 'uninstall');
+      } finally {
+        await b.close();
+      }
+    });
+
+    it("says under Show in Finder why it failed, for that app only", async () => {
+      const b = await openBrowser({ locale });
+      try {
+        const { page } = b;
+        await page.goto(server.url);
+        await page.getByTestId('view-overview').waitFor();
+        await page.locator('[data-nav="apps"]').click();
+        await page.getByTestId('apps-start').click();
+        await listed(page);
+        // The bundle went away after the list was read: the native side cannot show it.
+        rmSync(fixture.alpha, { recursive: true, force: true });
+        const native = await server.invoke('reveal_in_finder', { path: fixture.alpha });
+        assert.equal(native.ok, false);
+        await page.locator(`[data-app="${fixture.alpha}"]`).click();
+        await page.getByTestId('apps-reveal').click();
+        const failure = page.getByTestId('apps-reveal-error');
+        await failure.waitFor();
+        assert.equal(await failure.textContent(), native.error);
+        assert.equal(await failure.getAttribute('role'), 'alert');
+        await screenshot(page, `apps-reveal-failed-${locale}`);
       } finally {
         await b.close();
       }

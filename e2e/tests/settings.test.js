@@ -204,6 +204,30 @@ for (const locale of ['en-US', 'zh-CN']) {
       }
     });
 
+    it('says under the button why the system pane did not open', async () => {
+      const refusal = 'open system settings failed';
+      const b = await openSettings(server, locale, { canned: { open_system_settings: { error: refusal } } });
+      try {
+        const { page } = b;
+        await tab(page, 'privacy');
+        const panel = page.getByTestId('settings-privacy');
+        assert.equal(await panel.getByTestId('fda-open-error').count(), 0);
+        await panel.getByTestId('fda-open').click();
+        const failure = panel.getByTestId('fda-open-error');
+        await failure.waitFor();
+        assert.equal(await failure.textContent(), refusal);
+        await screenshot(page, `settings-privacy-open-failed-${locale}`);
+        // A later success clears it.
+        await page.evaluate(() => {
+          window.__PELLACOR_CANNED__.open_system_settings = { value: null };
+        });
+        await panel.getByTestId('fda-open').click();
+        await failure.waitFor({ state: 'detached' });
+      } finally {
+        await b.close();
+      }
+    });
+
     it("exports a day's log, reports a problem and opens the log folder", async () => {
       const b = await openSettings(server, locale);
       try {
