@@ -42,7 +42,7 @@ const SIDEBAR_VIEWS = [
     shown: '[data-testid=view-presets] [data-item]',
   },
   // With data: the list's "Data" figures.
-  { nav: 'apps', start: 'apps-start', ready: '[data-testid=view-apps][data-screen=list][data-loading=false]', shown: '[data-app] .text-brand-deep' },
+  { nav: 'apps', start: 'apps-start', ready: '[data-testid=view-apps][data-screen=list][data-loading=false]', shown: '[data-app] >> text=/^Data [0-9]/' },
   { nav: 'optimization', start: 'optimization-start', ready: '[data-testid=view-optimization][data-screen=main][data-loading=false]' },
 ];
 const SETTINGS_TABS = ['smart', 'ai', 'exclusions', 'privacy', 'logs'];

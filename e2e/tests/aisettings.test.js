@@ -68,6 +68,21 @@ async function openAiTab(page, url) {
   await page.getByTestId('ai-tab').waitFor();
 }
 
+/** Waits until the stored preferences on disk pass `test` (the last save has landed). */
+async function savedPrefs(home, test, timeoutMs = 10000) {
+  const file = join(home, APP_DATA, 'prefs.json');
+  for (const deadline = Date.now() + timeoutMs; Date.now() < deadline; ) {
+    try {
+      const prefs = JSON.parse(readFileSync(file, 'utf8'));
+      if (test(prefs)) return prefs;
+    } catch {
+      // Not written yet, or being replaced.
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`the preferences in ${file} did not reach the expected state`);
+}
+
 const waitState = (page, state) =>
   page.waitForFunction((s) => document.querySelector('[data-testid=ollama-state]')?.dataset.state === s, state, { timeout: 10000 });
 
@@ -147,8 +162,7 @@ for (const locale of ['en-US', 'zh-CN']) {
 
         // Saved at once: a reload shows the provider as filled in, and it can be selected.
         const newId = tested[0].provider.id;
-        await page.waitForFunction(() => window.__PELLACOR_CALLS__.filter((c) => c.cmd === 'set_prefs').length > 0);
-        await page.waitForTimeout(300);
+        await savedPrefs(server.home, (prefs) => prefs.selectedAiProviderId === newId && prefs.aiProviders?.some((p) => p.id === newId && p.model === 'm2'));
         await openAiTab(page, null);
         const item = page.locator(`.ai-provider-item[data-provider-id="${newId}"]`);
         await item.click();

@@ -329,8 +329,30 @@ describe('screenshots', () => {
   it('home view without a scan', async () => {
     const b = await open();
     try {
-      await b.page.waitForTimeout(500);
-      await screenshot(b.page, 'home-en-US-empty');
+      const { page } = b;
+      // What a home without a scan says: no date, capacity only, findings waiting for a
+      // scan, the two start actions and no category tile.
+      await page.getByTestId('empty-categories').waitFor();
+      assert.equal(await page.getByTestId('last-scan').textContent(), 'Not scanned');
+      assert.equal(await page.getByTestId('scan-summary').textContent(), 'Not scanned · capacity only');
+      assert.equal(await page.getByTestId('empty-categories').textContent(), 'Not scanned. Run a full scan first.');
+      assert.equal(await page.locator('[data-testid=view-overview] [data-category]').count(), 0);
+      assert.deepEqual(await page.locator('[data-finding]').evaluateAll((els) => els.map((e) => e.dataset.finding)), ['scan-required', 'local-first']);
+      assert.equal(await page.locator('[data-finding="scan-required"]').innerText(), 'Waiting for real scan data\nNo estimates');
+      assert.ok((await page.getByTestId('findings-card').textContent()).includes('Waiting for scan'));
+      assert.ok((await page.getByTestId('findings-scan').textContent()).startsWith('Full Scan'));
+      await page.getByTestId('action-scan').waitFor();
+      await page.getByTestId('action-presets').waitFor();
+      // Entrance animations finished, so the picture shows the settled screen.
+      await page.evaluate(() =>
+        Promise.all(
+          document
+            .getAnimations()
+            .filter((a) => a.effect?.getComputedTiming().iterations !== Infinity)
+            .map((a) => a.finished),
+        ),
+      );
+      await screenshot(page, 'home-en-US-empty');
     } finally {
       await b.close();
     }
