@@ -78,7 +78,7 @@ export function OptimizationView({ onNavigate }: { onNavigate(target: string): v
   return (
     <div className="scroll h-full" data-testid="view-optimization" data-screen="main" data-loading={loading}>
       <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-10">
-        <ViewHeader title={t('system.title')} subtitle={t('system.subtitle')}>
+        <ViewHeader title={t('system.title')} subtitle={t('system.subtitle')} screen={loading}>
           {loading && (
             <span className="rounded-full bg-[var(--wash-brand)] px-2.5 py-0.5 text-[11.5px] font-semibold text-brand-deep">
               {t('system.deepEvaluating')}
