@@ -13,7 +13,7 @@ export function AboutDialog({ open, version, onOpenChange }: { open: boolean; ve
           <DialogTitle className="mt-2">Pellacor Tarnel</DialogTitle>
           <DialogDescription>{t('about.appDescription')}</DialogDescription>
         </DialogHeader>
-        <div className="card-soft flex flex-col gap-1.5 px-3.5 py-2.5 text-[12.5px]">
+        <div className="card-soft flex flex-col gap-1.5 px-3.5 py-2.5 text-body">
           <div className="flex justify-between gap-4">
             <span className="text-ink-2">{t('about.version')}</span>
             <span className="num font-medium" data-testid="about-version">{version}</span>

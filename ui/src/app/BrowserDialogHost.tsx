@@ -81,7 +81,7 @@ export function BrowserDialogHost() {
             }}
           >
             {/* The path field is the dialog's first control, so it takes the focus on opening. */}
-            <label htmlFor={pathId} className="mb-1.5 block text-[12px] font-medium text-ink-2">
+            <label htmlFor={pathId} className="mb-1.5 block text-small font-medium text-ink-2">
               {t('common.path')}
             </label>
             {request.kind === 'open' && request.multiple ? (
@@ -90,7 +90,7 @@ export function BrowserDialogHost() {
                 value={text}
                 onChange={(e) => setText(e.target.value)}
                 rows={4}
-                className="mono w-full rounded-[var(--radius-control)] border border-hairline bg-card p-2.5 text-[12px] text-ink outline-none focus:border-brand"
+                className="mono w-full rounded-[var(--radius-control)] border border-hairline bg-card p-2.5 text-small text-ink outline-none focus:border-brand"
               />
             ) : (
               <Input id={pathId} value={text} onChange={(e) => setText(e.target.value)} className="mono" spellCheck={false} />

@@ -48,13 +48,13 @@ export function Sidebar({
       <div className="flex items-center gap-2.5 px-1.5">
         <BrandLogo size={26} animated />
         <div className="min-w-0">
-          <div className="text-[14px] leading-tight font-bold tracking-[-0.01em]">Pellacor Tarnel</div>
-          <div className="truncate text-[11px] text-ink-3">{t('nav.subtitle')}</div>
+          <div className="text-subhead leading-tight font-bold tracking-[-0.01em]">Pellacor Tarnel</div>
+          <div className="truncate text-caption text-ink-3">{t('nav.subtitle')}</div>
         </div>
       </div>
 
       <div className="card-soft mt-4 px-3 py-2.5" data-testid="sidebar-disk">
-        <div className="flex items-baseline justify-between gap-2 text-[11.5px]">
+        <div className="flex items-baseline justify-between gap-2 text-footnote">
           <span className="text-ink-2">{t('common.used')}</span>
           <span className="num truncate font-medium text-ink">
             {formatBytes(disk.used)} / {formatBytes(disk.total)}
@@ -71,7 +71,7 @@ export function Sidebar({
             />
           ))}
         </div>
-        <div className="mt-2 flex items-center gap-1.5 text-[11.5px] text-ink-2">
+        <div className="mt-2 flex items-center gap-1.5 text-footnote text-ink-2">
           <Icon name="sparkle" size={12} color="var(--brand-deep)" />
           <span className="truncate">
             {reclaimable > 0 || scanned ? t('common.reclaimable', { size: formatBytes(reclaimable) }) : t('common.notScanned')}
@@ -106,7 +106,7 @@ export function Sidebar({
       </nav>
 
       <div className="flex-1" />
-      <div className="flex items-center justify-between px-1.5 text-[11px] text-ink-3">
+      <div className="flex items-center justify-between px-1.5 text-caption text-ink-3">
         <span>{t('about.version')}</span>
         <span className="num" data-testid="sidebar-version">v{version}</span>
       </div>

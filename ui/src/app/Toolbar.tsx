@@ -42,7 +42,7 @@ export function Toolbar({
       <ToolButton label={t('action.forward')} disabled={!canForward} onClick={onForward}>
         <Icon name="chevron" size={16} />
       </ToolButton>
-      <h1 className="m-0 ml-2 truncate text-[13px] font-semibold" data-testid="toolbar-title">
+      <h1 className="m-0 ml-2 truncate text-callout font-semibold" data-testid="toolbar-title">
         {title}
       </h1>
       <div className="flex-1" />

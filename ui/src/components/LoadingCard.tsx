@@ -30,11 +30,11 @@ export function LoadingCard({
           <Icon name={icon} size={22} />
         </div>
         <div className="min-w-0 flex-1">
-          <div className="text-[15px] font-semibold">{title}</div>
-          <div className="mt-0.5 text-[12.5px] text-ink-2">{detail}</div>
+          <div className="text-headline font-semibold">{title}</div>
+          <div className="mt-0.5 text-body text-ink-2">{detail}</div>
         </div>
       </div>
-      <div className="relative mt-6 flex items-center justify-between text-[12px]">
+      <div className="relative mt-6 flex items-center justify-between text-small">
         <span className="text-ink-2">{loadingStep(steps, progress)}</span>
         <span className="num font-semibold text-brand-deep">{formatPercent(progress)}</span>
       </div>

@@ -30,8 +30,8 @@ export function StartCard({
         <div className={`flex h-16 w-16 items-center justify-center rounded-[18px] ${iconTone}`}>
           <Icon name={icon} size={28} />
         </div>
-        <LandingHeading className="m-0 mt-1 text-[22px] font-[740] tracking-[-0.02em]">{title}</LandingHeading>
-        <p className="m-0 text-[13px] text-ink-2">{body}</p>
+        <LandingHeading className="m-0 mt-1 text-heading font-[740] tracking-[-0.02em]">{title}</LandingHeading>
+        <p className="m-0 text-callout text-ink-2">{body}</p>
         <Button variant="primary" size="lg" className="mt-2" onClick={onStart} data-testid={`${view}-start`}>
           <Icon name={ctaIcon} size={15} />
           {cta}

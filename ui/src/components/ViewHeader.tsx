@@ -26,11 +26,11 @@ export function ViewHeader({
   return (
     <header className={cn('flex flex-wrap', topAligned ? 'items-start gap-4' : 'items-center gap-3')}>
       <div className={cn('min-w-0', topAligned && 'flex-1')}>
-        <LandingHeading className="m-0 text-[24px] leading-tight font-[740] tracking-[-0.02em]" screen={screen}>
+        <LandingHeading className="m-0 text-heading-lg leading-tight font-[740] tracking-[-0.02em]" screen={screen}>
           {title}
         </LandingHeading>
         {subtitle !== undefined && (
-          <p className={cn('m-0 mt-1 text-[12.5px]', subtitleClassName ?? 'text-ink-2')} data-testid={subtitleTestId}>
+          <p className={cn('m-0 mt-1 text-body', subtitleClassName ?? 'text-ink-2')} data-testid={subtitleTestId}>
             {subtitle}
           </p>
         )}

@@ -43,10 +43,10 @@ export function DiskRing({ disk, freeLabel }: { disk: DiskUsage; freeLabel: stri
       </svg>
       <div className="absolute inset-0 flex flex-col items-center justify-center">
         <div className="num flex items-baseline gap-1 font-semibold" data-testid="disk-free">
-          <span className="text-[32px] leading-none tracking-[-0.03em]">{free.value}</span>
-          <span className="text-[16px] text-ink-2">{free.unit}</span>
+          <span className="text-display-lg leading-none tracking-[-0.03em]">{free.value}</span>
+          <span className="text-title-sm text-ink-2">{free.unit}</span>
         </div>
-        <div className="mt-1 text-[11.5px] text-ink-3">{freeLabel}</div>
+        <div className="mt-1 text-footnote text-ink-3">{freeLabel}</div>
       </div>
     </div>
   );

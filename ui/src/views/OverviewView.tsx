@@ -68,13 +68,13 @@ export function OverviewView({
         <section className="overview-command">
           <div className="card-soft flex min-w-0 flex-col justify-center px-6 py-5">
             <div className="flex flex-wrap items-baseline justify-between gap-x-4 gap-y-1">
-              <LandingHeading level={2} className="m-0 text-[30px] leading-tight font-[760] tracking-[-0.02em]" data-testid="greeting">
+              <LandingHeading level={2} className="m-0 text-display leading-tight font-[760] tracking-[-0.02em]" data-testid="greeting">
                 {t(greetingKey(new Date()))}
               </LandingHeading>
               {runningScan ? (
                 <button
                   type="button"
-                  className="num inline-flex cursor-pointer items-center gap-1.5 border-0 bg-transparent p-0 text-[11.5px] font-semibold text-brand-deep"
+                  className="num inline-flex cursor-pointer items-center gap-1.5 border-0 bg-transparent p-0 text-footnote font-semibold text-brand-deep"
                   onClick={onStartScan}
                   data-testid="scan-running"
                 >
@@ -82,12 +82,12 @@ export function OverviewView({
                   {t('scanning.status.scanning')} · {formatPercent(runningScan.progress)}
                 </button>
               ) : (
-                <span className="num text-[11.5px] text-ink-3" data-testid="last-scan">
+                <span className="num text-footnote text-ink-3" data-testid="last-scan">
                   {lastScan ? t('overview.lastScan', { date: formatLocalDateTime(lastScan.scannedAt) }) : t('common.notScanned')}
                 </span>
               )}
             </div>
-            <p className="m-0 mt-1.5 text-[13.5px] text-ink-2" data-testid="scan-summary">
+            <p className="m-0 mt-1.5 text-lead text-ink-2" data-testid="scan-summary">
               {hasScan ? t('overview.hasScanSummary', { size: formatBytes(total) }) : t('overview.noScanSummary')}
             </p>
           </div>
@@ -100,19 +100,19 @@ export function OverviewView({
         <section className="overview-grid-2">
           <div className="card flex min-w-0 flex-col px-6 py-5" data-testid="disk-card">
             <div className="flex items-baseline justify-between gap-3">
-              <span className="text-[11px] font-semibold tracking-[0.08em] text-ink-3">MACINTOSH HD</span>
-              <span className="num text-[12px] text-ink-2">{formatBytes(disk.total)}</span>
+              <span className="text-caption font-semibold tracking-[0.08em] text-ink-3">MACINTOSH HD</span>
+              <span className="num text-small text-ink-2">{formatBytes(disk.total)}</span>
             </div>
             <div className="mt-3 flex flex-1 flex-wrap items-center gap-x-8 gap-y-4">
               <DiskRing disk={disk} freeLabel={t('overview.diskFree')} />
               <div className="grid min-w-[180px] flex-1 grid-cols-2 gap-x-4 gap-y-3">
                 {disk.breakdown.map((segment) => (
                   <div key={segment.id} className="min-w-0">
-                    <div className="flex items-center gap-1.5 text-[11.5px] text-ink-2">
+                    <div className="flex items-center gap-1.5 text-footnote text-ink-2">
                       <span className="h-2.5 w-2.5 flex-none rounded-[3px]" style={{ background: safeHexColor(segment.color, '#9aa5a0') }} />
                       <span className="truncate">{segment.label}</span>
                     </div>
-                    <div className="num mt-0.5 pl-4 text-[15px] font-semibold">{formatBytes(segment.size)}</div>
+                    <div className="num mt-0.5 pl-4 text-headline font-semibold">{formatBytes(segment.size)}</div>
                   </div>
                 ))}
               </div>
@@ -122,7 +122,7 @@ export function OverviewView({
           <div className="card flex min-w-0 flex-col px-6 py-5" data-testid="findings-card">
             <div className="flex items-center gap-2.5">
               <BrandLogo size={24} animated />
-              <span className="text-[14px] font-semibold">{t('overview.pelFindings')}</span>
+              <span className="text-subhead font-semibold">{t('overview.pelFindings')}</span>
               <span className="ai-pill ml-auto">
                 <span className="ai-dot" />
                 {hasScan ? t('overview.scanBased') : t('overview.waitingScan')}
@@ -133,8 +133,8 @@ export function OverviewView({
                 <div key={finding.id} className="card-soft flex items-stretch gap-3 px-3.5 py-3" data-finding={finding.id}>
                   <span className="w-[3px] flex-none rounded-full" style={{ background: SEVERITY_COLOR[finding.severity] }} />
                   <div className="min-w-0">
-                    <div className="text-[13px] font-semibold">{finding.title}</div>
-                    <div className="mt-0.5 text-[12px] text-ink-2">{finding.body}</div>
+                    <div className="text-callout font-semibold">{finding.title}</div>
+                    <div className="mt-0.5 text-small text-ink-2">{finding.body}</div>
                   </div>
                 </div>
               ))}
@@ -150,14 +150,14 @@ export function OverviewView({
         </section>
 
         <section className="mt-2">
-          <h3 className="m-0 mb-3 text-[14px] font-semibold">{t('overview.browseByCategory')}</h3>
+          <h3 className="m-0 mb-3 text-subhead font-semibold">{t('overview.browseByCategory')}</h3>
           <div className="overview-tiles">
             {hasItems ? (
               categories.map((category, index) => (
                 <CategoryTile key={category.id} category={category} index={index} onOpen={() => onNavigate(category.id)} />
               ))
             ) : (
-              <div className="card-soft col-span-full flex items-center gap-3 px-5 py-5 text-[13px] text-ink-2" data-testid="empty-categories">
+              <div className="card-soft col-span-full flex items-center gap-3 px-5 py-5 text-callout text-ink-2" data-testid="empty-categories">
                 <Icon name="info" size={16} color="var(--state-info)" />
                 {hasScan ? t('overview.nothingFound') : t('overview.emptyCategories')}
               </div>
@@ -182,8 +182,8 @@ function ActionCard({ icon, title, body, onClick, delay, testId }: { icon: strin
         <Icon name={icon} size={18} />
       </span>
       <span className="min-w-0">
-        <span className="block text-[14px] font-semibold">{title}</span>
-        <span className="mt-0.5 block text-[12px] text-ink-2">{body}</span>
+        <span className="block text-subhead font-semibold">{title}</span>
+        <span className="mt-0.5 block text-small text-ink-2">{body}</span>
       </span>
     </button>
   );
@@ -200,15 +200,15 @@ function CategoryTile({ category, index, onOpen }: { category: Category; index: 
         <span className="flex h-9 w-9 flex-none items-center justify-center rounded-[10px]" style={{ background: `${color}1f`, color }}>
           <Icon name={category.icon} size={18} />
         </span>
-        <span className="flex min-w-0 items-center gap-1.5 text-[11px] text-ink-2">
+        <span className="flex min-w-0 items-center gap-1.5 text-caption text-ink-2">
           <span className="h-2 w-2 flex-none rounded-full" style={{ background: safety.color }} />
           <span className="truncate">{t(safety.key)}</span>
         </span>
       </div>
       <div className="min-w-0">
-        <div className="truncate text-[13px] font-medium text-ink-2">{categoryLabel(category.id, t, category.label)}</div>
-        <div className="num mt-0.5 text-[22px] leading-tight font-semibold">{formatBytes(category.size)}</div>
-        <div className="num mt-0.5 text-[11.5px] text-ink-3">{t('common.items', { count: formatCount(category.count) })}</div>
+        <div className="truncate text-callout font-medium text-ink-2">{categoryLabel(category.id, t, category.label)}</div>
+        <div className="num mt-0.5 text-heading leading-tight font-semibold">{formatBytes(category.size)}</div>
+        <div className="num mt-0.5 text-footnote text-ink-3">{t('common.items', { count: formatCount(category.count) })}</div>
       </div>
     </button>
   );

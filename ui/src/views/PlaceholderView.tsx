@@ -8,7 +8,7 @@ export function PlaceholderView({ title, icon = 'info', view }: { title: string;
         <div className="flex h-12 w-12 items-center justify-center rounded-[14px] bg-[var(--wash-brand)] text-brand-deep">
           <Icon name={icon} size={22} />
         </div>
-        <h2 className="m-0 text-[17px] font-semibold">{title}</h2>
+        <h2 className="m-0 text-title font-semibold">{title}</h2>
       </div>
     </div>
   );

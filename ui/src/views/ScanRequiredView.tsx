@@ -11,10 +11,10 @@ export function ScanRequiredView({ categoryLabel, onStartScan }: { categoryLabel
         <div className="flex h-16 w-16 items-center justify-center rounded-[16px] bg-[var(--wash-brand)] text-brand-deep">
           <Icon name="scan" size={30} />
         </div>
-        <LandingHeading level={2} className="m-0 mt-5 text-[20px] font-semibold">
+        <LandingHeading level={2} className="m-0 mt-5 text-heading-sm font-semibold">
           {t('scanRequired.title')}
         </LandingHeading>
-        <p className="m-0 mt-2 text-[13px] text-ink-2">{t('scanRequired.body', { categoryLabel })}</p>
+        <p className="m-0 mt-2 text-callout text-ink-2">{t('scanRequired.body', { categoryLabel })}</p>
         <Button variant="primary" className="mt-5" onClick={onStartScan}>
           <Icon name="sparkle" size={14} />
           {t('scanRequired.cta')}

@@ -15,7 +15,7 @@ export function Alert({ variant = 'default', className, ...rest }: HTMLAttribute
   return (
     <div
       role="alert"
-      className={cn('rounded-[10px] border px-3 py-2 text-[12.5px] leading-relaxed', VARIANTS[variant], className)}
+      className={cn('rounded-[10px] border px-3 py-2 text-body leading-relaxed', VARIANTS[variant], className)}
       {...rest}
     />
   );

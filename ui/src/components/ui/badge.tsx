@@ -16,7 +16,7 @@ export function Badge({ variant = 'default', className, ...rest }: HTMLAttribute
   return (
     <span
       className={cn(
-        'inline-flex items-center gap-1 rounded-full px-2 py-[2px] text-[11px] font-semibold whitespace-nowrap',
+        'inline-flex items-center gap-1 rounded-full px-2 py-[2px] text-caption font-semibold whitespace-nowrap',
         VARIANTS[variant],
         className,
       )}

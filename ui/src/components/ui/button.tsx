@@ -25,9 +25,9 @@ const VARIANTS: Record<ButtonVariant, string> = {
 
 const SIZES: Record<ButtonSize, string> = {
   default: '',
-  xs: '!h-6 !px-2.5 !text-[11px]',
-  sm: '!h-7 !px-3 !text-[12px]',
-  lg: '!h-10 !px-5 !text-[14px]',
+  xs: '!h-6 !px-2.5 !text-caption',
+  sm: '!h-7 !px-3 !text-small',
+  lg: '!h-10 !px-5 !text-subhead',
   icon: '!h-8 !w-8 !p-0',
   'icon-sm': '!h-7 !w-7 !p-0',
   'icon-xs': '!h-6 !w-6 !p-0',

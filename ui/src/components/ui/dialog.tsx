@@ -57,12 +57,12 @@ export function DialogFooter({ className, ...rest }: HTMLAttributes<HTMLDivEleme
 }
 
 export function DialogTitle({ className, ...rest }: ComponentPropsWithoutRef<typeof DialogPrimitive.Title>) {
-  return <DialogPrimitive.Title className={cn('m-0 text-[15px] font-semibold text-ink', className)} {...rest} />;
+  return <DialogPrimitive.Title className={cn('m-0 text-headline font-semibold text-ink', className)} {...rest} />;
 }
 
 export function DialogDescription({
   className,
   ...rest
 }: ComponentPropsWithoutRef<typeof DialogPrimitive.Description>) {
-  return <DialogPrimitive.Description className={cn('m-0 text-[12.5px] text-ink-2', className)} {...rest} />;
+  return <DialogPrimitive.Description className={cn('m-0 text-body text-ink-2', className)} {...rest} />;
 }

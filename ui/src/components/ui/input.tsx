@@ -10,7 +10,7 @@ export const Input = forwardRef<HTMLInputElement, InputHTMLAttributes<HTMLInputE
       ref={ref}
       type={type}
       className={cn(
-        'h-8 w-full rounded-[var(--radius-control)] border border-hairline bg-card px-2.5 text-[12.5px] text-ink outline-none transition-shadow placeholder:text-ink-3 focus:border-brand focus:shadow-[0_0_0_3px_color-mix(in_srgb,var(--brand)_18%,transparent)] disabled:opacity-50',
+        'h-8 w-full rounded-[var(--radius-control)] border border-hairline bg-card px-2.5 text-body text-ink outline-none transition-shadow placeholder:text-ink-3 focus:border-brand focus:shadow-[0_0_0_3px_color-mix(in_srgb,var(--brand)_18%,transparent)] disabled:opacity-50',
         className,
       )}
       {...rest}

@@ -16,7 +16,7 @@ export function SegmentedItem({ className, ...rest }: ComponentPropsWithoutRef<t
   return (
     <RadioGroupPrimitive.Item
       className={cn(
-        'h-7 cursor-pointer rounded-full border-0 bg-transparent px-3.5 text-[12px] font-medium text-ink-2 transition-colors outline-none focus-visible:ring-2 focus-visible:ring-brand data-[state=checked]:bg-card data-[state=checked]:text-ink data-[state=checked]:shadow-[var(--shadow-card)]',
+        'h-7 cursor-pointer rounded-full border-0 bg-transparent px-3.5 text-small font-medium text-ink-2 transition-colors outline-none focus-visible:ring-2 focus-visible:ring-brand data-[state=checked]:bg-card data-[state=checked]:text-ink data-[state=checked]:shadow-[var(--shadow-card)]',
         className,
       )}
       {...rest}

@@ -10,7 +10,7 @@ export function SelectTrigger({ className, children, ...rest }: ComponentPropsWi
   return (
     <SelectPrimitive.Trigger
       className={cn(
-        'inline-flex h-8 min-w-[142px] cursor-pointer items-center justify-between gap-2 rounded-[var(--radius-control)] border border-hairline bg-card px-2.5 text-[12.5px] text-ink outline-none focus:border-brand',
+        'inline-flex h-8 min-w-[142px] cursor-pointer items-center justify-between gap-2 rounded-[var(--radius-control)] border border-hairline bg-card px-2.5 text-body text-ink outline-none focus:border-brand',
         className,
       )}
       {...rest}
@@ -42,7 +42,7 @@ export function SelectItem({ className, children, ...rest }: ComponentPropsWitho
   return (
     <SelectPrimitive.Item
       className={cn(
-        'relative flex h-7 cursor-pointer items-center rounded-[6px] pr-2 pl-7 text-[12.5px] text-ink outline-none select-none data-[highlighted]:bg-hover',
+        'relative flex h-7 cursor-pointer items-center rounded-[6px] pr-2 pl-7 text-body text-ink outline-none select-none data-[highlighted]:bg-hover',
         className,
       )}
       {...rest}

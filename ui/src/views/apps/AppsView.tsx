@@ -54,8 +54,8 @@ export function AppsView() {
           <div className="flex h-16 w-16 items-center justify-center rounded-[18px] bg-[var(--surface-2,rgba(127,127,127,.12))]">
             <Icon name="app" size={28} />
           </div>
-          <LandingHeading className="m-0 mt-1 text-[22px] font-[740] tracking-[-0.02em]">{t('apps.title')}</LandingHeading>
-          <p className="m-0 text-[13px] text-ink-2">{t('apps.startBody')}</p>
+          <LandingHeading className="m-0 mt-1 text-heading font-[740] tracking-[-0.02em]">{t('apps.title')}</LandingHeading>
+          <p className="m-0 text-callout text-ink-2">{t('apps.startBody')}</p>
           <Button variant="primary" size="lg" className="mt-2" onClick={() => void l.load(false)} data-testid="apps-start">
             {t('apps.startCta')}
           </Button>
@@ -74,7 +74,7 @@ export function AppsView() {
     ['data', t('apps.relatedData'), figure(totalData > 0 ? formatBytes(totalData) : t('apps.none'))],
   ];
   const detail = (label: string, value: string) => (
-    <div className="flex justify-between gap-3 py-1.5 text-[12.5px]">
+    <div className="flex justify-between gap-3 py-1.5 text-body">
       <span className="text-ink-3">{label}</span>
       <span className="min-w-0 truncate text-right" title={value}>
         {value}
@@ -94,15 +94,15 @@ export function AppsView() {
         <div className="grid grid-cols-3 gap-3">
           {tiles.map(([id, label, text]) => (
             <div key={id} className="card px-4 py-3.5" data-figure={id}>
-              <div className="text-[11.5px] text-ink-3">{label}</div>
-              <div className="num mt-1 text-[20px] font-semibold">{text}</div>
+              <div className="text-footnote text-ink-3">{label}</div>
+              <div className="num mt-1 text-heading-sm font-semibold">{text}</div>
             </div>
           ))}
         </div>
         <div className={`flex items-center gap-2 ${l.loading ? 'opacity-60' : ''}`}>
           <div className="card-soft flex flex-1 items-center gap-2 px-3 py-2">
             <Icon name="search" size={14} />
-            <input className="flex-1 bg-transparent text-[13px] outline-none" placeholder={t('apps.search')} value={l.search} disabled={l.loading} onChange={(e) => l.setSearch(e.target.value)} data-testid="apps-search" />
+            <input className="flex-1 bg-transparent text-callout outline-none" placeholder={t('apps.search')} value={l.search} disabled={l.loading} onChange={(e) => l.setSearch(e.target.value)} data-testid="apps-search" />
           </div>
           {APP_SORT_KEYS.map((key) => (
             <Button key={key} variant={l.sort === key ? 'primary' : 'ghost'} size="sm" disabled={l.loading} onClick={() => l.setSort(key)} data-sort={key} data-current={l.sort === key}>
@@ -116,9 +116,9 @@ export function AppsView() {
           <div className="grid grid-cols-[minmax(360px,1fr)_340px] gap-4">
             <div ref={listRef} tabIndex={-1} className="card flex flex-col p-2 outline-none" data-testid="apps-list">
               {l.error ? (
-                <div className="p-4 text-[12.5px] text-danger">{l.error}</div>
+                <div className="p-4 text-body text-danger">{l.error}</div>
               ) : visible.length === 0 ? (
-                <div className="p-4 text-[12.5px] text-ink-2">{t('apps.noMatches')}</div>
+                <div className="p-4 text-body text-ink-2">{t('apps.noMatches')}</div>
               ) : (
                 visible.map((a) => (
                   // A button, so the list is reached and chosen with the keyboard too.
@@ -132,15 +132,15 @@ export function AppsView() {
                   >
                     <AppIcon app={a} size={36} />
                     <span className="block min-w-0 flex-1">
-                      <span className="block truncate text-[13px] font-semibold">
+                      <span className="block truncate text-callout font-semibold">
                         {a.displayName}
-                        {a.version && <span className="ml-1.5 text-[11.5px] font-normal text-ink-3">v{a.version}</span>}
+                        {a.version && <span className="ml-1.5 text-footnote font-normal text-ink-3">v{a.version}</span>}
                       </span>
-                      <span className="block truncate text-[11.5px] text-ink-3">{a.bundleId || t('apps.noBundleId')}</span>
+                      <span className="block truncate text-footnote text-ink-3">{a.bundleId || t('apps.noBundleId')}</span>
                     </span>
                     <span className="block text-right">
-                      <span className="num block text-[12.5px]">{formatBytes(a.sizeBytes)}</span>
-                      <span className={`block text-[11px] ${a.dataBytes > 0 ? 'text-brand-deep' : 'text-ink-3'}`}>{t('apps.dataValue', { value: a.dataBytes > 0 ? formatBytes(a.dataBytes) : t('apps.none') })}</span>
+                      <span className="num block text-body">{formatBytes(a.sizeBytes)}</span>
+                      <span className={`block text-caption ${a.dataBytes > 0 ? 'text-brand-deep' : 'text-ink-3'}`}>{t('apps.dataValue', { value: a.dataBytes > 0 ? formatBytes(a.dataBytes) : t('apps.none') })}</span>
                     </span>
                   </button>
                 ))
@@ -148,16 +148,16 @@ export function AppsView() {
             </div>
             <div className="card flex flex-col gap-2 p-4" data-testid="apps-detail">
               {!app ? (
-                <div className="text-[12.5px] text-ink-2">{t('apps.selectApp')}</div>
+                <div className="text-body text-ink-2">{t('apps.selectApp')}</div>
               ) : (
                 <>
                   <div className="flex items-center gap-3">
                     <AppIcon app={app} size={48} />
                     <div className="min-w-0">
-                      <h2 ref={detailTitle} tabIndex={-1} className="m-0 truncate text-[15px] font-[700] outline-none" data-testid="apps-detail-title">
+                      <h2 ref={detailTitle} tabIndex={-1} className="m-0 truncate text-headline font-[700] outline-none" data-testid="apps-detail-title">
                         {app.displayName}
                       </h2>
-                      <div className="text-[12px] text-ink-3">{app.version ? t('apps.version', { version: app.version }) : t('apps.versionUnknown')}</div>
+                      <div className="text-small text-ink-3">{app.version ? t('apps.version', { version: app.version }) : t('apps.versionUnknown')}</div>
                     </div>
                   </div>
                   <hr className="my-1 border-[var(--line,rgba(127,127,127,.2))]" />

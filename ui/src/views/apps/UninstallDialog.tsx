@@ -20,7 +20,7 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
   const busy = u.planning || u.executing;
   const failures = u.result?.failedItems ?? [];
   const chip = (text: string) => (
-    <span className="rounded-[6px] bg-[var(--surface-2,rgba(127,127,127,.12))] px-1.5 py-0.5 text-[10.5px] text-ink-2">{text}</span>
+    <span className="rounded-[6px] bg-[var(--surface-2,rgba(127,127,127,.12))] px-1.5 py-0.5 text-tiny text-ink-2">{text}</span>
   );
   const row = (c: UninstallCandidate) => {
     const ticked = u.ticks.includes(c.id);
@@ -42,17 +42,17 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
         data-ticked={ticked}
       >
         <input type="checkbox" checked={ticked} disabled={u.executing || c.protected} onChange={() => u.toggle(c)} />
-        <span className="truncate text-[11.5px] font-semibold">{label(kindChip(c))}</span>
+        <span className="truncate text-footnote font-semibold">{label(kindChip(c))}</span>
         <span className="min-w-0">
-          <span className="block truncate text-[12px]" title={c.path}>
+          <span className="block truncate text-small" title={c.path}>
             {c.path}
           </span>
           <span className="mt-1 flex flex-wrap gap-1">{tags.map((tag, i) => <span key={i}>{chip(tag)}</span>)}</span>
-          {c.reason && <span className="mt-1 block text-[11.5px] text-ink-2">{c.reason}</span>}
-          {c.protectedReason && <span className="mt-0.5 block text-[11.5px] text-danger">{t('apps.protection', { reason: c.protectedReason })}</span>}
-          {c.evidence.length > 0 && <span className="mt-0.5 block text-[11px] text-ink-3">{t('apps.evidence', { evidence: c.evidence.join('；') })}</span>}
+          {c.reason && <span className="mt-1 block text-footnote text-ink-2">{c.reason}</span>}
+          {c.protectedReason && <span className="mt-0.5 block text-footnote text-danger">{t('apps.protection', { reason: c.protectedReason })}</span>}
+          {c.evidence.length > 0 && <span className="mt-0.5 block text-caption text-ink-3">{t('apps.evidence', { evidence: c.evidence.join('；') })}</span>}
         </span>
-        <span className="num text-right text-[12px]">{formatBytes(c.sizeBytes)}</span>
+        <span className="num text-right text-small">{formatBytes(c.sizeBytes)}</span>
       </label>
     );
   };
@@ -78,11 +78,11 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
             <Icon name="warn" size={18} />
           </div>
           <div>
-            <DialogPrimitive.Title className="m-0 text-[16px] font-[700]">{t('apps.uninstallTitle', { name: u.target.displayName })}</DialogPrimitive.Title>
-            <DialogPrimitive.Description className="m-0 text-[12px] text-ink-2">{t('apps.uninstallSubtitle')}</DialogPrimitive.Description>
+            <DialogPrimitive.Title className="m-0 text-title-sm font-[700]">{t('apps.uninstallTitle', { name: u.target.displayName })}</DialogPrimitive.Title>
+            <DialogPrimitive.Description className="m-0 text-small text-ink-2">{t('apps.uninstallSubtitle')}</DialogPrimitive.Description>
           </div>
         </div>
-        <div className="card-soft flex justify-between px-4 py-3 text-[12.5px]" data-testid="uninstall-summary">
+        <div className="card-soft flex justify-between px-4 py-3 text-body" data-testid="uninstall-summary">
           <div>
             <div className="text-ink-3">{u.result ? t('apps.handled') : t('apps.willDelete')}</div>
             <div className="num font-semibold">
@@ -96,9 +96,9 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
             <div className="num font-semibold">{formatBytes(u.result ? u.result.freedBytes : tickedBytes(candidates, u.ticks))}</div>
           </div>
         </div>
-        {u.error && <div className="text-[12.5px] text-danger" data-testid="uninstall-error">{u.error}</div>}
+        {u.error && <div className="text-body text-danger" data-testid="uninstall-error">{u.error}</div>}
         {u.result && failures.length > 0 && (
-          <div className="flex items-center gap-2 text-[12.5px] text-danger" data-testid="uninstall-failures">
+          <div className="flex items-center gap-2 text-body text-danger" data-testid="uninstall-failures">
             {hasPermissionFailure(u.result) ? (
               <>
                 {t('apps.failedPermission', { count: failures.length })}
@@ -113,25 +113,25 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
         )}
         <div className="scroll min-h-[160px] flex-1 overflow-auto" data-testid="uninstall-items">
           {u.planning ? (
-            <div className="p-4 text-[12.5px] text-ink-2">{t('apps.generatingPlan')}</div>
+            <div className="p-4 text-body text-ink-2">{t('apps.generatingPlan')}</div>
           ) : u.result ? (
             <>
               {u.result.removedItems.map((item) => (
-                <div key={`r-${item.path}`} className="grid grid-cols-[88px_1fr_82px] gap-2 px-2 py-1.5 text-[12px]" data-removed>
+                <div key={`r-${item.path}`} className="grid grid-cols-[88px_1fr_82px] gap-2 px-2 py-1.5 text-small" data-removed>
                   <span className="truncate font-semibold">{label(kindChip(item))}</span>
                   <span className="truncate">{item.path}</span>
                   <span className="num text-right">{formatBytes(item.sizeBytes)}</span>
                 </div>
               ))}
               {failures.map((f) => (
-                <div key={`f-${f.item.path}`} className="px-2 py-1.5 text-[12px] text-danger" data-failed>
+                <div key={`f-${f.item.path}`} className="px-2 py-1.5 text-small text-danger" data-failed>
                   <div className="truncate">{f.item.path}</div>
                   <div>{f.error}</div>
                 </div>
               ))}
             </>
           ) : u.candidates && candidates.length === 0 ? (
-            <div className="p-4 text-[12.5px] text-ink-2">{t('apps.noUninstallItems')}</div>
+            <div className="p-4 text-body text-ink-2">{t('apps.noUninstallItems')}</div>
           ) : (
             candidates.map(row)
           )}

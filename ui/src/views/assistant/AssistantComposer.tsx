@@ -37,7 +37,7 @@ export function AssistantComposer({ input, onInput, onSend }: AssistantComposerP
       >
         <Icon name="sparkle" size={16} className="text-brand-deep" />
         <input
-          className="h-8 min-w-0 flex-1 border-none bg-transparent text-[13px] text-ink outline-none placeholder:text-ink-3"
+          className="h-8 min-w-0 flex-1 border-none bg-transparent text-callout text-ink outline-none placeholder:text-ink-3"
           value={input}
           placeholder={t('assistant.placeholder')}
           aria-label={t('assistant.placeholder')}

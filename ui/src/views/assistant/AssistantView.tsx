@@ -29,8 +29,8 @@ export function AssistantView({ scanId, onApplyRecommendation }: AssistantViewPr
       <header className="mx-auto flex w-full max-w-[860px] items-center gap-3 px-7 pt-5 pb-3">
         <BrandLogo size={26} animated />
         <div className="min-w-0">
-          <LandingHeading className="m-0 text-[20px] leading-tight font-[740] tracking-[-0.02em]">{t('assistant.title')}</LandingHeading>
-          <p className="m-0 mt-0.5 text-[12.5px] text-ink-2">{t('assistant.subtitle')}</p>
+          <LandingHeading className="m-0 text-heading-sm leading-tight font-[740] tracking-[-0.02em]">{t('assistant.title')}</LandingHeading>
+          <p className="m-0 mt-0.5 text-body text-ink-2">{t('assistant.subtitle')}</p>
         </div>
       </header>
       <div ref={area} className="scroll min-h-0 flex-1" role="log" aria-live="polite" data-testid="assistant-messages">

@@ -16,7 +16,7 @@ function PelAvatar({ thinking = false }: { thinking?: boolean }) {
 
 function MessageRow({ row }: { row: ChatRow }) {
   return (
-    <li className="flex min-w-0 items-center gap-2 text-[12.5px]" data-testid="assistant-row">
+    <li className="flex min-w-0 items-center gap-2 text-body" data-testid="assistant-row">
       <Icon name="check" size={13} className="text-brand-deep" />
       <span className="min-w-0 flex-1 break-words">{row.label}</span>
       {row.size !== '' && <strong className="num font-semibold whitespace-nowrap">{row.size}</strong>}
@@ -50,7 +50,7 @@ function AiBubble({ message, onApply }: { message: ChatMessage; onApply: (ids: s
         </Button>
       )}
       {message.hint !== undefined && (
-        <p className="m-0 mt-2 text-[11.5px] text-ink-2 italic" data-testid="assistant-hint">
+        <p className="m-0 mt-2 text-footnote text-ink-2 italic" data-testid="assistant-hint">
           {message.hint}
         </p>
       )}

@@ -44,32 +44,32 @@ export function CleaningProgress({ state, itemCount, totalSize }: { state: Clean
         </svg>
         <div className="relative flex flex-col items-center text-brand-deep">
           <Icon name="trash" size={24} />
-          <span className="num mt-1 text-[22px] font-semibold text-ink" data-testid="cleaning-percent">
+          <span className="num mt-1 text-heading font-semibold text-ink" data-testid="cleaning-percent">
             {formatPercent(state.progress)}
           </span>
         </div>
       </div>
-      <LandingHeading className="m-0 mt-6 text-[24px] font-[740]">{t('cleaning.title')}</LandingHeading>
-      <p className="m-0 mt-1 text-[13px] text-ink-2" data-testid="cleaning-phase">
+      <LandingHeading className="m-0 mt-6 text-heading-lg font-[740]">{t('cleaning.title')}</LandingHeading>
+      <p className="m-0 mt-1 text-callout text-ink-2" data-testid="cleaning-phase">
         {phaseTextKey ? t(phaseTextKey) : state.phase}
       </p>
       <div className="card mt-6 w-[440px] max-w-full px-5 py-4 text-left">
         <div className="flex items-end justify-between gap-3">
           <div>
-            <div className="text-[11.5px] text-ink-3">{t('cleaning.freed')}</div>
-            <div className="num text-[20px] font-semibold" data-testid="cleaning-freed">
+            <div className="text-footnote text-ink-3">{t('cleaning.freed')}</div>
+            <div className="num text-heading-sm font-semibold" data-testid="cleaning-freed">
               {formatBytes(state.cleanedBytes)}
             </div>
           </div>
           <div className="text-right">
-            <div className="text-[11.5px] text-ink-3">{t('cleaning.target')}</div>
-            <div className="num text-[15px] font-semibold text-ink-2">{formatBytes(totalSize)}</div>
+            <div className="text-footnote text-ink-3">{t('cleaning.target')}</div>
+            <div className="num text-headline font-semibold text-ink-2">{formatBytes(totalSize)}</div>
           </div>
         </div>
         <div className="progress mt-3">
           <div className="progress-fill" style={{ width: `${state.progress * 100}%` }} />
         </div>
-        <div className="num mt-2 flex justify-between text-[11.5px] text-ink-3">
+        <div className="num mt-2 flex justify-between text-footnote text-ink-3">
           <span>{t('common.items', { count: formatCount(itemCount) })}</span>
           {state.failedCount > 0 ? (
             <span className="text-danger" data-testid="cleaning-failed">
@@ -79,11 +79,11 @@ export function CleaningProgress({ state, itemCount, totalSize }: { state: Clean
             <span>{t('cleaning.moveToTrash')}</span>
           )}
         </div>
-        <div className="num mt-2 truncate text-[11.5px] text-ink-2" title={state.currentPath ?? undefined} data-testid="cleaning-path">
+        <div className="num mt-2 truncate text-footnote text-ink-2" title={state.currentPath ?? undefined} data-testid="cleaning-path">
           {state.currentPath ?? ' '}
         </div>
         {state.lastFailureReason && (
-          <div className="mt-3 flex items-start gap-2 rounded-[10px] border border-[color-mix(in_srgb,var(--state-warning)_30%,transparent)] bg-[color-mix(in_srgb,var(--careful)_12%,transparent)] px-3 py-2 text-[12px] text-warning">
+          <div className="mt-3 flex items-start gap-2 rounded-[10px] border border-[color-mix(in_srgb,var(--state-warning)_30%,transparent)] bg-[color-mix(in_srgb,var(--careful)_12%,transparent)] px-3 py-2 text-small text-warning">
             <Icon name="warn" size={14} style={{ marginTop: 2 }} />
             <span className="min-w-0 flex-1 break-words" data-testid="cleaning-last-skipped">
               {t('cleaning.lastSkipped', { reason: state.lastFailureReason })}

@@ -33,10 +33,10 @@ export function CleaningSummary({ state, itemCount, totalSize, durationMs, onDon
   return (
     <Centered testId="cleaning-summary">
       <SummaryBadge outcome={outcome} />
-      <LandingHeading className="m-0 mt-6 text-[26px] font-[760] tracking-[-0.02em]" data-testid="cleaning-summary-title" data-outcome={outcome}>
+      <LandingHeading className="m-0 mt-6 text-display-xs font-[760] tracking-[-0.02em]" data-testid="cleaning-summary-title" data-outcome={outcome}>
         {title}
       </LandingHeading>
-      <p className="m-0 mt-2 max-w-[460px] text-[13px] break-words text-ink-2" data-testid="cleaning-summary-body">
+      <p className="m-0 mt-2 max-w-[460px] text-callout break-words text-ink-2" data-testid="cleaning-summary-body">
         {body}
       </p>
       {permission && !ok && (
@@ -52,7 +52,7 @@ export function CleaningSummary({ state, itemCount, totalSize, durationMs, onDon
       <Button variant="primary" size="lg" className="mt-6" onClick={onDone} data-testid="cleaning-back">
         {t('cleaning.backOverview')}
       </Button>
-      <p className="m-0 mt-3 inline-flex items-center gap-1.5 text-[11.5px] text-ink-3">
+      <p className="m-0 mt-3 inline-flex items-center gap-1.5 text-footnote text-ink-3">
         <Icon name="shield" size={12} />
         {t('cleaning.historyNote')}
       </p>
@@ -98,8 +98,8 @@ function SummaryBadge({ outcome }: { outcome: CleanOutcome }) {
 function SummaryFigure({ label, value, testId }: { label: string; value: string; testId: string }) {
   return (
     <div>
-      <div className="text-[11.5px] text-ink-3">{label}</div>
-      <div className="num mt-0.5 text-[16px] font-semibold" data-testid={testId}>
+      <div className="text-footnote text-ink-3">{label}</div>
+      <div className="num mt-0.5 text-title-sm font-semibold" data-testid={testId}>
         {value}
       </div>
     </div>

@@ -27,8 +27,8 @@ export function CleaningView({ itemIds, totalSize, onComplete, onDone }: Cleanin
         <div className="flex h-[88px] w-[88px] items-center justify-center rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_14%,transparent)] text-danger">
           <Icon name="shield" size={38} />
         </div>
-        <LandingHeading className="m-0 mt-6 text-[24px] font-[740]">{t('cleaning.notStarted')}</LandingHeading>
-        <p className="m-0 mt-2 text-[13px] text-ink-2" data-testid="cleaning-error-text">
+        <LandingHeading className="m-0 mt-6 text-heading-lg font-[740]">{t('cleaning.notStarted')}</LandingHeading>
+        <p className="m-0 mt-2 text-callout text-ink-2" data-testid="cleaning-error-text">
           {error}
         </p>
         <Button variant="primary" size="lg" className="mt-6" onClick={onDone} data-testid="cleaning-back">

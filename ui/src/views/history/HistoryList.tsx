@@ -16,7 +16,7 @@ export function HistoryList({
 }) {
   const { t, locale } = useI18n();
   if (entries.length === 0) {
-    return <p className="m-0 p-3 text-[12.5px] text-ink-3" data-testid="history-empty">{t('history.empty')}</p>;
+    return <p className="m-0 p-3 text-body text-ink-3" data-testid="history-empty">{t('history.empty')}</p>;
   }
   return (
     <div className="flex flex-col gap-1" data-testid="history-list">
@@ -36,7 +36,7 @@ export function HistoryList({
             )}
           >
             <span className="flex items-center gap-2">
-              <span className="min-w-0 flex-1 truncate text-[13px] font-semibold text-ink" data-testid="entry-heading">
+              <span className="min-w-0 flex-1 truncate text-callout font-semibold text-ink" data-testid="entry-heading">
                 {entryHeading(entry, t)}
               </span>
               {entry.failedCount > 0 ? (
@@ -45,7 +45,7 @@ export function HistoryList({
                 <Badge variant="success">{t('history.doneBadge')}</Badge>
               )}
             </span>
-            <span className="num flex justify-between gap-2 text-[11.5px] text-ink-3">
+            <span className="num flex justify-between gap-2 text-footnote text-ink-3">
               <span className="truncate">{formatHistoryTime(entry.completedAt, locale, t('history.unknownTime'))}</span>
               <span className="flex-none">{formatBytes(entry.freedBytes)}</span>
             </span>

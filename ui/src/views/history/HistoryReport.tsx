@@ -8,19 +8,19 @@ import { entryHeading, itemDisplayName, kindText, reportItems, safetyBadge, type
 
 export function HistoryReport({ entry }: { entry: CleanHistoryEntry | null }) {
   const { t, locale } = useI18n();
-  if (!entry) return <p className="m-0 text-[12.5px] text-ink-3">{t('history.pickRecord')}</p>;
+  if (!entry) return <p className="m-0 text-body text-ink-3">{t('history.pickRecord')}</p>;
   return (
     <div className="flex flex-col gap-5" data-testid="history-report" data-entry={entry.id}>
       <div className="flex items-start gap-4">
         <div className="min-w-0 flex-1">
-          <h3 className="m-0 truncate text-[17px] font-semibold" data-testid="report-heading">
+          <h3 className="m-0 truncate text-title font-semibold" data-testid="report-heading">
             {entryHeading(entry, t)}
           </h3>
-          <div className="mt-0.5 text-[12px] text-ink-3" data-testid="report-meta">
+          <div className="mt-0.5 text-small text-ink-3" data-testid="report-meta">
             {formatHistoryTime(entry.completedAt, locale, t('history.unknownTime'))} · {kindText(entry.kind, t)}
           </div>
         </div>
-        <div className="num flex-none text-[20px] font-semibold text-brand-deep">{formatBytes(entry.freedBytes)}</div>
+        <div className="num flex-none text-heading-sm font-semibold text-brand-deep">{formatBytes(entry.freedBytes)}</div>
       </div>
       <div className="grid grid-cols-3 gap-3">
         <Tile label={t('history.successItems')} value={entry.succeededCount} />
@@ -38,10 +38,10 @@ export function HistoryReport({ entry }: { entry: CleanHistoryEntry | null }) {
                 return (
                   <li key={`${item.itemId}-${index}`} className="flex items-center gap-2 rounded-[8px] bg-hover px-2.5 py-1.5" data-item={item.itemId}>
                     <div className="min-w-0 flex-1" title={item.path}>
-                      <div className="truncate text-[12.5px] font-medium text-ink">{itemDisplayName(item)}</div>
-                      <div className="num truncate text-[11px] text-ink-3">{item.path}</div>
+                      <div className="truncate text-body font-medium text-ink">{itemDisplayName(item)}</div>
+                      <div className="num truncate text-caption text-ink-3">{item.path}</div>
                     </div>
-                    <span className="num flex-none text-[11.5px] text-ink-2">{item.size > 0 ? formatBytes(item.size) : t('common.unknown')}</span>
+                    <span className="num flex-none text-footnote text-ink-2">{item.size > 0 ? formatBytes(item.size) : t('common.unknown')}</span>
                     <Badge variant={badge.variant}>{badge.key ? t(badge.key) : ''}</Badge>
                   </li>
                 );
@@ -58,9 +58,9 @@ export function HistoryReport({ entry }: { entry: CleanHistoryEntry | null }) {
                 <li key={`${failure.itemId}-${index}`} className="flex flex-col gap-1 rounded-[8px] bg-hover px-2.5 py-2">
                   <span className="flex items-center gap-2">
                     <Badge variant="destructive">{t('history.failedItems')}</Badge>
-                    <span className="min-w-0 text-[12px] break-words text-ink">{failure.reason}</span>
+                    <span className="min-w-0 text-small break-words text-ink">{failure.reason}</span>
                   </span>
-                  <span className="num truncate text-[11px] text-ink-3" title={failure.path}>
+                  <span className="num truncate text-caption text-ink-3" title={failure.path}>
                     {failure.path}
                   </span>
                 </li>
@@ -89,8 +89,8 @@ export function HistoryReport({ entry }: { entry: CleanHistoryEntry | null }) {
 function Tile({ label, value, danger = false }: { label: string; value: number; danger?: boolean }) {
   return (
     <div className="card-soft px-3.5 py-3">
-      <div className="text-[11.5px] text-ink-3">{label}</div>
-      <div className={`num mt-1 text-[20px] font-semibold ${danger ? 'text-danger' : 'text-ink'}`}>{formatCount(value)}</div>
+      <div className="text-footnote text-ink-3">{label}</div>
+      <div className={`num mt-1 text-heading-sm font-semibold ${danger ? 'text-danger' : 'text-ink'}`}>{formatCount(value)}</div>
     </div>
   );
 }
@@ -98,12 +98,12 @@ function Tile({ label, value, danger = false }: { label: string; value: number; 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section className="min-w-0">
-      <h4 className="m-0 mb-2 text-[12.5px] font-semibold text-ink-2">{title}</h4>
+      <h4 className="m-0 mb-2 text-body font-semibold text-ink-2">{title}</h4>
       {children}
     </section>
   );
 }
 
 function Note({ children }: { children: ReactNode }) {
-  return <p className="m-0 rounded-[8px] border border-dashed border-hairline px-3 py-3 text-[12px] text-ink-3">{children}</p>;
+  return <p className="m-0 rounded-[8px] border border-dashed border-hairline px-3 py-3 text-small text-ink-3">{children}</p>;
 }

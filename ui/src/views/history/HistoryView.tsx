@@ -24,8 +24,8 @@ export function HistoryView() {
         <div className="card overflow-hidden">
           <div className="flex items-center gap-3 border-b border-hairline px-5 py-3.5">
             <div className="min-w-0 flex-1">
-              <div className="text-[14px] font-semibold">{t('history.reportTitle')}</div>
-              <div className="text-[11.5px] text-ink-3">{t('history.reportSubtitle')}</div>
+              <div className="text-subhead font-semibold">{t('history.reportTitle')}</div>
+              <div className="text-footnote text-ink-3">{t('history.reportSubtitle')}</div>
             </div>
             <Button
               variant="secondary"

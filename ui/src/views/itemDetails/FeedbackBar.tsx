@@ -18,7 +18,7 @@ export function FeedbackBar({
   const saving = state?.kind === 'saving';
   return (
     <div className="flex flex-wrap items-center gap-1.5" data-testid={testId} data-state={state?.kind ?? 'idle'}>
-      <span className="mr-1 text-[11.5px] text-ink-3">{t('aiFeedback.label')}</span>
+      <span className="mr-1 text-footnote text-ink-3">{t('aiFeedback.label')}</span>
       {ratings.map((rating) => {
         const chosen = state?.kind === 'saved' && state.rating === rating;
         return (
@@ -29,7 +29,7 @@ export function FeedbackBar({
             onClick={() => onRate(rating)}
             data-rating={rating}
             className={cn(
-              'cursor-pointer rounded-full border px-2.5 py-[3px] text-[11.5px] font-medium transition-colors disabled:cursor-default disabled:opacity-50',
+              'cursor-pointer rounded-full border px-2.5 py-[3px] text-footnote font-medium transition-colors disabled:cursor-default disabled:opacity-50',
               chosen ? 'border-brand bg-[var(--wash-brand)] text-brand-deep' : 'border-hairline bg-card text-ink-2 hover:bg-hover hover:text-ink',
             )}
           >
@@ -37,8 +37,8 @@ export function FeedbackBar({
           </button>
         );
       })}
-      {state?.kind === 'saved' && <span className="ml-1 text-[11.5px] font-semibold text-brand-deep">{t('aiFeedback.saved')}</span>}
-      {state?.kind === 'error' && <span className="ml-1 text-[11.5px] text-danger">{t('aiFeedback.failed')}</span>}
+      {state?.kind === 'saved' && <span className="ml-1 text-footnote font-semibold text-brand-deep">{t('aiFeedback.saved')}</span>}
+      {state?.kind === 'error' && <span className="ml-1 text-footnote text-danger">{t('aiFeedback.failed')}</span>}
     </div>
   );
 }

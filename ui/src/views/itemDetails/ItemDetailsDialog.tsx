@@ -64,7 +64,7 @@ export function ItemDetailsDialog({
                   <Icon name="brain" size={13} />
                   {verdict?.kind === 'loading' ? t('results.meta.aiAnalyzing') : t('results.meta.aiAnalyze')}
                 </Button>
-                <span className="text-[11.5px] text-ink-3">{t('results.meta.privacy')}</span>
+                <span className="text-footnote text-ink-3">{t('results.meta.privacy')}</span>
               </div>
               {verdict?.kind === 'ready' && (
                 <VerdictPanel verdict={verdict.result}>
@@ -72,13 +72,13 @@ export function ItemDetailsDialog({
                 </VerdictPanel>
               )}
               {verdict?.kind === 'error' && (
-                <p className="m-0 mt-3 text-[12.5px] break-all text-danger" data-testid="item-verdict-error">
+                <p className="m-0 mt-3 text-body break-all text-danger" data-testid="item-verdict-error">
                   {verdict.message}
                 </p>
               )}
             </>
           ) : (
-            <p className="m-0 text-[12.5px] text-ink-2" data-testid="item-no-meta">
+            <p className="m-0 text-body text-ink-2" data-testid="item-no-meta">
               {t('results.meta.noMeta')}
             </p>
           )}
@@ -112,7 +112,7 @@ function MetaRows({ subject, meta }: { subject: ItemDetailsSubject; meta: CleanI
   return (
     <dl className="m-0 flex flex-col gap-1.5" data-testid="item-meta">
       {rows.map(([id, label, value]) => (
-        <div key={id} className="grid grid-cols-[86px_minmax(0,1fr)] gap-3 text-[12.5px]" data-row={id}>
+        <div key={id} className="grid grid-cols-[86px_minmax(0,1fr)] gap-3 text-body" data-row={id}>
           <dt className="text-ink-3">{label}</dt>
           <dd className="num m-0 break-all text-ink">{value}</dd>
         </div>
@@ -129,19 +129,19 @@ function VerdictPanel({ verdict, children }: { verdict: AiItemAnalysisResult; ch
   return (
     <div className="card-soft mt-3 flex flex-col gap-2 px-3.5 py-3" data-testid="item-verdict" data-source={verdict.source}>
       <div className="flex flex-wrap items-center gap-2">
-        <span className="text-[13px] font-semibold">{labelKey ? t(labelKey) : verdict.recommendation}</span>
+        <span className="text-callout font-semibold">{labelKey ? t(labelKey) : verdict.recommendation}</span>
         <span className="chip num">{t('results.meta.confidence', { confidence: verdict.confidence })}</span>
         {verdict.source === 'local' && <span className="chip">{t('results.meta.localFallback')}</span>}
         {isConfidentClean(verdict) && (
-          <span className="text-[12px] font-semibold text-brand-deep" data-testid="item-no-danger">
+          <span className="text-small font-semibold text-brand-deep" data-testid="item-no-danger">
             {t('results.meta.noDanger')}
           </span>
         )}
       </div>
-      {verdict.summary && <p className="m-0 text-[12.5px] break-words text-ink">{verdict.summary}</p>}
-      {reasons && <p className="m-0 text-[12px] break-words text-ink-2">{reasons}</p>}
-      {warnings && <p className="m-0 text-[12px] break-words text-danger">{warnings}</p>}
-      {verdict.privacyNote && <p className="m-0 text-[11px] break-words text-ink-3">{verdict.privacyNote}</p>}
+      {verdict.summary && <p className="m-0 text-body break-words text-ink">{verdict.summary}</p>}
+      {reasons && <p className="m-0 text-small break-words text-ink-2">{reasons}</p>}
+      {warnings && <p className="m-0 text-small break-words text-danger">{warnings}</p>}
+      {verdict.privacyNote && <p className="m-0 text-caption break-words text-ink-3">{verdict.privacyNote}</p>}
       <div className="mt-1">{children}</div>
     </div>
   );

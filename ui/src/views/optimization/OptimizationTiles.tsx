@@ -16,22 +16,22 @@ export function OptimizationTiles({
   return (
     <div className="grid gap-3" style={{ gridTemplateColumns: '220px minmax(0, 1fr) 180px' }}>
       <div className="card p-4">
-        <div className="text-[12px] text-ink-2">{t('system.score')}</div>
-        <div className="num mt-1 text-[30px] font-[740]" style={{ color: waiting ? undefined : scoreColor(score) }} data-testid="optimization-score">
+        <div className="text-small text-ink-2">{t('system.score')}</div>
+        <div className="num mt-1 text-display font-[740]" style={{ color: waiting ? undefined : scoreColor(score) }} data-testid="optimization-score">
           {waiting ? '--' : score}
-          <span className="ml-1 text-[13px] font-medium text-ink-2">/100</span>
+          <span className="ml-1 text-callout font-medium text-ink-2">/100</span>
         </div>
       </div>
       <div className="card min-w-0 p-4">
-        <div className="text-[12px] text-ink-2">{t('system.summary')}</div>
-        <div className="mt-1 text-[14px] font-semibold" data-testid="optimization-summary">
+        <div className="text-small text-ink-2">{t('system.summary')}</div>
+        <div className="mt-1 text-subhead font-semibold" data-testid="optimization-summary">
           {waiting ? t('system.summaryLoadingDeep') : (report?.summary ?? '')}
         </div>
-        <div className="mt-1 text-[12px] text-ink-2">{loading && report ? t('system.displayingWhileLoading') : t('system.source')}</div>
+        <div className="mt-1 text-small text-ink-2">{loading && report ? t('system.displayingWhileLoading') : t('system.source')}</div>
       </div>
       <div className="card p-4">
-        <div className="text-[12px] text-ink-2">{t('system.issueCount')}</div>
-        <div className="num mt-1 text-[30px] font-[740]" data-testid="optimization-issue-count">
+        <div className="text-small text-ink-2">{t('system.issueCount')}</div>
+        <div className="num mt-1 text-display font-[740]" data-testid="optimization-issue-count">
           {waiting ? '--' : (report?.issueCount ?? 0)}
         </div>
       </div>

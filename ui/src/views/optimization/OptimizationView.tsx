@@ -80,7 +80,7 @@ export function OptimizationView({ onNavigate }: { onNavigate(target: string): v
       <div className="mx-auto flex max-w-[1120px] flex-col gap-4 px-7 pt-5 pb-10">
         <ViewHeader title={t('system.title')} subtitle={t('system.subtitle')} screen={loading}>
           {loading && (
-            <span className="rounded-full bg-[var(--wash-brand)] px-2.5 py-0.5 text-[11.5px] font-semibold text-brand-deep">
+            <span className="rounded-full bg-[var(--wash-brand)] px-2.5 py-0.5 text-footnote font-semibold text-brand-deep">
               {t('system.deepEvaluating')}
             </span>
           )}
@@ -91,7 +91,7 @@ export function OptimizationView({ onNavigate }: { onNavigate(target: string): v
         </ViewHeader>
         <OptimizationTiles report={report} waiting={waiting} loading={loading} />
         {error && (
-          <div className="card border border-danger/40 p-4 text-[13px] text-danger" role="alert" data-testid="optimization-error">
+          <div className="card border border-danger/40 p-4 text-callout text-danger" role="alert" data-testid="optimization-error">
             {error}
           </div>
         )}
@@ -101,8 +101,8 @@ export function OptimizationView({ onNavigate }: { onNavigate(target: string): v
         {!waiting &&
           (suggestions.length === 0 ? (
             <div className="card p-6 text-center" data-testid="optimization-empty">
-              <div className="text-[15px] font-semibold">{t('system.emptyTitle')}</div>
-              <p className="m-0 mt-1 text-[12.5px] text-ink-2">{t('system.emptyBody')}</p>
+              <div className="text-headline font-semibold">{t('system.emptyTitle')}</div>
+              <p className="m-0 mt-1 text-body text-ink-2">{t('system.emptyBody')}</p>
             </div>
           ) : (
             <div className="flex flex-col gap-3">

@@ -12,7 +12,7 @@ import {
   type OptimizationSuggestion,
 } from './optimizationModel';
 
-const PILL = 'rounded-full px-2 py-[1px] text-[11px] font-semibold';
+const PILL = 'rounded-full px-2 py-[1px] text-caption font-semibold';
 
 export function SuggestionCard({
   suggestion,
@@ -36,16 +36,16 @@ export function SuggestionCard({
       </div>
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-center gap-2">
-          <span className="text-[14px] font-semibold">{suggestion.title}</span>
+          <span className="text-subhead font-semibold">{suggestion.title}</span>
           <span className={PILL} style={{ color, background: `color-mix(in srgb, ${color} 14%, transparent)` }}>
             {t(severityLabelKey(suggestion.severity))}
           </span>
           <span className={`${PILL} bg-[var(--wash-brand)] text-ink-2`}>{categoryKey ? t(categoryKey) : ''}</span>
           {suggestion.protected && <span className={`${PILL} bg-[var(--wash-brand)] text-brand-deep`}>{t('system.readOnly')}</span>}
         </div>
-        <p className="m-0 mt-1 text-[12.5px] text-ink-2">{suggestion.description}</p>
+        <p className="m-0 mt-1 text-body text-ink-2">{suggestion.description}</p>
         {suggestion.evidence.length > 0 && (
-          <ul className="m-0 mt-2 flex list-none flex-col gap-0.5 p-0 text-[11.5px] text-ink-2 tabular-nums">
+          <ul className="m-0 mt-2 flex list-none flex-col gap-0.5 p-0 text-footnote text-ink-2 tabular-nums">
             {suggestion.evidence.map((line, index) => (
               <li key={index}>{line}</li>
             ))}

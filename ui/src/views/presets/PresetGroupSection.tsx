@@ -34,8 +34,8 @@ export function PresetGroupSection({
   const f = tickFigures(items, ticks);
   const column = (label: string, value: string, id: string) => (
     <div className="w-[92px] flex-none text-right" data-column={id}>
-      <div className="text-[11px] text-ink-3">{label}</div>
-      <div className="num text-[13px] font-semibold">{value}</div>
+      <div className="text-caption text-ink-3">{label}</div>
+      <div className="num text-callout font-semibold">{value}</div>
     </div>
   );
   return (
@@ -48,7 +48,7 @@ export function PresetGroupSection({
           </span>
           <div className="min-w-0 flex-1">
             <div className="flex min-w-0 flex-wrap items-center gap-2">
-              <span className="truncate text-[14px] font-semibold">{group.label}</span>
+              <span className="truncate text-subhead font-semibold">{group.label}</span>
               {f.riskyCount > 0 && (
                 <span className="chip text-danger" data-chip="risky-count">
                   {t('presets.highRiskCount', { count: f.riskyCount })}
@@ -60,7 +60,7 @@ export function PresetGroupSection({
                 </span>
               )}
             </div>
-            <div className="mt-0.5 truncate text-[12px] text-ink-2" title={group.description}>
+            <div className="mt-0.5 truncate text-small text-ink-2" title={group.description}>
               {group.description}
             </div>
           </div>

@@ -45,7 +45,7 @@ export function PresetItemRow({
       <TriStateCheck state={ticked ? 'checked' : 'unchecked'} onClick={onToggle} disabled={locked} label={item.label} />
       <div className="min-w-0">
         <div className="flex min-w-0 flex-wrap items-center gap-1.5">
-          <span className="truncate text-[13px] font-semibold text-ink">{item.label}</span>
+          <span className="truncate text-callout font-semibold text-ink">{item.label}</span>
           <span className="chip" data-chip="risk">
             <span className="h-1.5 w-1.5 rounded-full" style={{ background: risk.color }} />
             {t(risk.key)}
@@ -65,8 +65,8 @@ export function PresetItemRow({
             </span>
           )}
         </div>
-        <div className="num mt-0.5 truncate text-[11.5px] text-ink-3">{item.displayPath}</div>
-        {item.reason && <div className="mt-0.5 truncate text-[11.5px] text-ink-2">{item.reason}</div>}
+        <div className="num mt-0.5 truncate text-footnote text-ink-3">{item.displayPath}</div>
+        {item.reason && <div className="mt-0.5 truncate text-footnote text-ink-2">{item.reason}</div>}
       </div>
       <div className="flex justify-end gap-1">
         <Button variant="ghost" size="xs" onClick={own(onOpenMeta)} data-action="meta">
@@ -78,7 +78,7 @@ export function PresetItemRow({
           AI
         </Button>
       </div>
-      <span className="num text-right text-[12.5px] font-semibold">{formatBytes(item.sizeBytes)}</span>
+      <span className="num text-right text-body font-semibold">{formatBytes(item.sizeBytes)}</span>
     </div>
   );
 }

@@ -16,8 +16,8 @@ export function PresetsFigures({ totalBytes, figures, planning }: { totalBytes: 
     <div className="grid grid-cols-4 gap-3">
       {tiles.map(([id, label, text]) => (
         <div key={id} className="card px-4 py-3.5" data-figure={id}>
-          <div className="text-[11.5px] text-ink-3">{label}</div>
-          <div className="num mt-1 text-[20px] font-semibold tracking-[-0.01em]" data-value>
+          <div className="text-footnote text-ink-3">{label}</div>
+          <div className="num mt-1 text-heading-sm font-semibold tracking-[-0.01em]" data-value>
             {text}
           </div>
         </div>

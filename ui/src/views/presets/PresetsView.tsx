@@ -58,7 +58,7 @@ export function PresetsView() {
         ) : (
           p.plan &&
           (p.plan.groups.length === 0 ? (
-            <div className="card-soft px-5 py-8 text-center text-[13px] text-ink-2" data-testid="presets-empty">
+            <div className="card-soft px-5 py-8 text-center text-callout text-ink-2" data-testid="presets-empty">
               {t('presets.empty')}
             </div>
           ) : (

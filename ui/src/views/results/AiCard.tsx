@@ -100,7 +100,7 @@ export function AiCard({
         <BrandLogo size={26} animated />
         <div className="min-w-0 flex-1">
           <div className="flex flex-wrap items-center gap-2">
-            <h3 className="m-0 text-[14px] font-semibold" data-testid="ai-title">
+            <h3 className="m-0 text-subhead font-semibold" data-testid="ai-title">
               {title}
             </h3>
             {progress && (
@@ -109,11 +109,11 @@ export function AiCard({
               </span>
             )}
           </div>
-          <div className="num mt-1 text-[13px] leading-relaxed break-words text-ink" data-testid="ai-main">
+          <div className="num mt-1 text-callout leading-relaxed break-words text-ink" data-testid="ai-main">
             {main}
           </div>
           {note && (
-            <div className="mt-1 text-[12px] break-words text-ink-3" data-testid="ai-note">
+            <div className="mt-1 text-small break-words text-ink-3" data-testid="ai-note">
               {note}
             </div>
           )}

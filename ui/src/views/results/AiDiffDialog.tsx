@@ -65,9 +65,9 @@ export function AiDiffDialog({
 function Figure({ label, size, detail }: { label: string; size: number; detail: string }) {
   return (
     <div className="card-soft px-3.5 py-2.5">
-      <div className="text-[11.5px] text-ink-3">{label}</div>
-      <div className="num mt-0.5 text-[18px] font-semibold">{formatBytes(size)}</div>
-      <div className="text-[11px] text-ink-3">{detail}</div>
+      <div className="text-footnote text-ink-3">{label}</div>
+      <div className="num mt-0.5 text-title-lg font-semibold">{formatBytes(size)}</div>
+      <div className="text-caption text-ink-3">{detail}</div>
     </div>
   );
 }
@@ -90,10 +90,10 @@ function DiffList({
   const { t, locale } = useI18n();
   return (
     <section data-testid={testId}>
-      <h4 className="m-0 text-[13px] font-semibold">{title}</h4>
-      <p className="m-0 text-[11.5px] text-ink-3">{description}</p>
+      <h4 className="m-0 text-callout font-semibold">{title}</h4>
+      <p className="m-0 text-footnote text-ink-3">{description}</p>
       {rows.length === 0 ? (
-        <p className="m-0 mt-1.5 text-[12px] text-ink-2" data-empty>
+        <p className="m-0 mt-1.5 text-small text-ink-2" data-empty>
           {empty}
         </p>
       ) : (
@@ -102,18 +102,18 @@ function DiffList({
             <div key={item.id} className="row grid grid-cols-[minmax(0,1fr)_86px_82px] items-center gap-3 px-2 py-1.5" data-item={item.id}>
               <div className="min-w-0">
                 <div className="flex min-w-0 items-baseline gap-2">
-                  <span className="truncate text-[12.5px] font-medium">{item.name}</span>
-                  <span className="flex-none text-[10.5px] text-ink-3">{categoryLabel(category.id, t, category.label)}</span>
+                  <span className="truncate text-body font-medium">{item.name}</span>
+                  <span className="flex-none text-tiny text-ink-3">{categoryLabel(category.id, t, category.label)}</span>
                 </div>
-                <div className="num truncate text-[11px] text-ink-3">{item.path}</div>
+                <div className="num truncate text-caption text-ink-3">{item.path}</div>
               </div>
-              <span className="num text-right text-[11.5px] text-ink-3">{formatDaysAgo(item.daysAgo, locale)}</span>
-              <span className="num text-right text-[12px] font-semibold">{formatBytes(item.size)}</span>
+              <span className="num text-right text-footnote text-ink-3">{formatDaysAgo(item.daysAgo, locale)}</span>
+              <span className="num text-right text-small font-semibold">{formatBytes(item.size)}</span>
             </div>
           ))}
         </div>
       )}
-      {footer && <p className="m-0 mt-1 text-[11.5px] text-ink-3" data-testid="diff-rule-truncated">{footer}</p>}
+      {footer && <p className="m-0 mt-1 text-footnote text-ink-3" data-testid="diff-rule-truncated">{footer}</p>}
     </section>
   );
 }

@@ -53,15 +53,15 @@ export function CategoryBlock({
           </span>
           <div className="min-w-0 flex-1">
             <div className="flex min-w-0 flex-wrap items-center gap-x-2.5 gap-y-0.5">
-              <span className="truncate text-[14px] font-semibold">{label}</span>
-              <span className="inline-flex items-center gap-1.5 text-[11.5px] text-ink-2" data-testid="safety-marker">
+              <span className="truncate text-subhead font-semibold">{label}</span>
+              <span className="inline-flex items-center gap-1.5 text-footnote text-ink-2" data-testid="safety-marker">
                 <span className="h-2 w-2 rounded-full" style={{ background: f.markerColor }} />
                 {t(f.markerKey)}
               </span>
             </div>
-            {category.aiSummary && <div className="mt-0.5 truncate text-[12px] text-ink-2">{category.aiSummary}</div>}
+            {category.aiSummary && <div className="mt-0.5 truncate text-small text-ink-2">{category.aiSummary}</div>}
             {showReview && (
-              <div className="num mt-0.5 text-[11.5px] text-ink-3">
+              <div className="num mt-0.5 text-footnote text-ink-3">
                 {t('results.category.reviewSummary', {
                   selectedSize: formatBytes(f.selectedSize),
                   safeSize: formatBytes(f.safeSize),
@@ -72,11 +72,11 @@ export function CategoryBlock({
             )}
           </div>
           <div className="num flex-none text-right">
-            <div className="text-[14px] font-semibold" data-testid="block-size">
+            <div className="text-subhead font-semibold" data-testid="block-size">
               {formatBytes(f.selectedSize)}
               <span className="font-normal text-ink-3"> / {formatBytes(f.selectableSize)}</span>
             </div>
-            <div className="text-[11.5px] text-ink-3" data-testid="block-count">
+            <div className="text-footnote text-ink-3" data-testid="block-count">
               {t('results.category.countSummary', { selectedCount: formatCount(f.selectedCount), totalCount: formatCount(f.selectableCount) })}
               {f.reviewCount > 0 && t('results.category.reviewCount', { count: formatCount(f.reviewCount) })}
             </div>
@@ -143,7 +143,7 @@ function ItemRow({
       <div className="min-w-0 flex-1">
         <ItemNameLines item={item} />
       </div>
-      <span className="num w-[76px] flex-none text-right text-[11.5px] text-ink-3">{age}</span>
+      <span className="num w-[76px] flex-none text-right text-footnote text-ink-3">{age}</span>
       <Button variant="ghost" size="xs" onClick={onOpenMeta} data-action="meta">
         <Icon name="info" size={12} />
         Meta
@@ -152,7 +152,7 @@ function ItemRow({
         <Icon name="brain" size={12} />
         AI
       </Button>
-      <span className="num w-[72px] flex-none text-right text-[12.5px] font-semibold">{formatBytes(item.size)}</span>
+      <span className="num w-[72px] flex-none text-right text-body font-semibold">{formatBytes(item.size)}</span>
     </div>
   );
 }

@@ -64,7 +64,7 @@ export function CategoryDetailView({
             <Button variant="ghost" size="sm" onClick={onBack} data-testid="category-back">
               {t('categoryDetail.back')}
             </Button>
-            <span className="truncate text-[12px] text-ink-3">{t('categoryDetail.breadcrumb', { category: label })}</span>
+            <span className="truncate text-small text-ink-3">{t('categoryDetail.breadcrumb', { category: label })}</span>
           </div>
 
           <div className="flex items-center gap-4">
@@ -72,10 +72,10 @@ export function CategoryDetailView({
               <Icon name={category.icon} size={26} />
             </span>
             <div className="min-w-0">
-              <LandingHeading level={2} className="m-0 truncate text-[24px] leading-tight font-[720] tracking-[-0.01em]">
+              <LandingHeading level={2} className="m-0 truncate text-heading-lg leading-tight font-[720] tracking-[-0.01em]">
                 {label}
               </LandingHeading>
-              <div className="num mt-1 flex flex-wrap items-center gap-x-2 text-[12.5px] text-ink-2">
+              <div className="num mt-1 flex flex-wrap items-center gap-x-2 text-body text-ink-2">
                 <span>
                   <strong className="font-semibold text-ink">{formatBytes(category.size)}</strong> {t('common.total')}
                 </span>
@@ -92,7 +92,7 @@ export function CategoryDetailView({
             </div>
           </div>
 
-          <div className="card-soft flex items-start gap-2.5 px-4 py-3 text-[12.5px]">
+          <div className="card-soft flex items-start gap-2.5 px-4 py-3 text-body">
             <BrandLogo size={24} animated />
             <p className="m-0 min-w-0 pt-[3px] leading-relaxed text-ink-2">
               <strong className="font-semibold text-ink">Pel：</strong>
@@ -106,13 +106,13 @@ export function CategoryDetailView({
             <span className="chip" data-testid="category-recent">
               {t('categoryDetail.recent7Days', { count: formatCount(recentCount) })}
             </span>
-            <span className="ml-auto text-[11.5px] text-ink-3">{t('common.sort')}</span>
+            <span className="ml-auto text-footnote text-ink-3">{t('common.sort')}</span>
             <span className="chip">{t('common.sizeDesc')}</span>
           </div>
 
           <div className="card overflow-hidden" data-testid="category-table">
             <div
-              className="grid items-center gap-3 border-b border-hairline px-4 py-2.5 text-[11.5px] font-semibold text-ink-3"
+              className="grid items-center gap-3 border-b border-hairline px-4 py-2.5 text-footnote font-semibold text-ink-3"
               style={{ gridTemplateColumns: GRID }}
             >
               <span className="flex">
@@ -141,9 +141,9 @@ export function CategoryDetailView({
       </div>
 
       <div className="footer-bar flex flex-none items-center gap-4 px-7 py-3" data-testid="category-footer">
-        <div className="num min-w-0 text-[12.5px] text-ink-2">
+        <div className="num min-w-0 text-body text-ink-2">
           {t('common.selected')}{' '}
-          <strong className="text-[15px] font-semibold text-ink" data-testid="category-footer-size">
+          <strong className="text-headline font-semibold text-ink" data-testid="category-footer-size">
             {formatBytes(cleaned.size)}
           </strong>
           {' · '}
@@ -192,11 +192,11 @@ function DetailRow({
       <div className="min-w-0">
         <ItemNameLines item={item} />
       </div>
-      <span className="truncate text-[12px] text-ink-2" data-type>
+      <span className="truncate text-small text-ink-2" data-type>
         {typeText}
       </span>
-      <span className="num text-right text-[12px] text-ink-2">{age}</span>
-      <span className="num text-right text-[12.5px] font-semibold">{formatBytes(item.size)}</span>
+      <span className="num text-right text-small text-ink-2">{age}</span>
+      <span className="num text-right text-body font-semibold">{formatBytes(item.size)}</span>
     </div>
   );
 }

@@ -8,19 +8,19 @@ export function ItemNameLines({ item }: { item: CleanItem }) {
   return (
     <>
       <div className="flex min-w-0 items-center gap-1.5">
-        <span className="truncate text-[13px] font-medium">{item.name}</span>
+        <span className="truncate text-callout font-medium">{item.name}</span>
         {item.stale === true && (
-          <span className="flex-none rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] px-1.5 py-px text-[10.5px] font-semibold text-danger">
+          <span className="flex-none rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] px-1.5 py-px text-tiny font-semibold text-danger">
             {t('categoryDetail.longUnused')}
           </span>
         )}
         {typeof item.copies === 'number' && item.copies !== 0 && (
-          <span className="flex-none rounded-full bg-[#6c5ce71f] px-1.5 py-px text-[10.5px] font-semibold text-[#6c5ce7]">
+          <span className="flex-none rounded-full bg-[#6c5ce71f] px-1.5 py-px text-tiny font-semibold text-[#6c5ce7]">
             {t('categoryDetail.copies', { count: item.copies })}
           </span>
         )}
       </div>
-      <div className="num truncate text-[11px] text-ink-3" title={item.path}>
+      <div className="num truncate text-caption text-ink-3" title={item.path}>
         {item.path}
       </div>
     </>

@@ -22,7 +22,7 @@ export function PermissionWarning({ diagnostics }: { diagnostics: ScanPermission
       data-testid="permission-warning"
     >
       <Icon name="shield" size={17} color="var(--state-warning)" />
-      <p className="m-0 min-w-0 flex-1 text-[12.5px] break-words text-warning" data-testid="permission-warning-text">
+      <p className="m-0 min-w-0 flex-1 text-body break-words text-warning" data-testid="permission-warning-text">
         {text}
       </p>
       <Button variant="ghost" size="sm" onClick={() => void openSystemSettings('full-disk-access').catch(() => undefined)}>

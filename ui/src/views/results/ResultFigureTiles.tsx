@@ -35,11 +35,11 @@ function FigureTile({ testId, color, label, value, detail }: { testId: string; c
   return (
     <div className="card relative overflow-hidden px-4 py-3.5" data-testid={testId}>
       <span className="absolute inset-y-3 left-0 w-[3px] rounded-r-full" style={{ background: color }} />
-      <div className="text-[12px] text-ink-2">{label}</div>
-      <div className="num mt-0.5 text-[22px] leading-tight font-semibold" data-value>
+      <div className="text-small text-ink-2">{label}</div>
+      <div className="num mt-0.5 text-heading leading-tight font-semibold" data-value>
         {value}
       </div>
-      <div className="num mt-0.5 text-[11.5px] text-ink-3">{detail}</div>
+      <div className="num mt-0.5 text-footnote text-ink-3">{detail}</div>
     </div>
   );
 }

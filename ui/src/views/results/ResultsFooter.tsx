@@ -8,9 +8,9 @@ export function ResultsFooter({ selectedSize, selectedCount, onClean }: { select
   const { t } = useI18n();
   return (
     <div className="footer-bar absolute inset-x-0 bottom-0 flex items-center gap-4 px-7 py-3.5" data-testid="results-footer">
-      <div className="num min-w-0 text-[12.5px] text-ink-2">
+      <div className="num min-w-0 text-body text-ink-2">
         <span className="mr-2">{t('common.selected')}</span>
-        <strong className="mr-1.5 text-[20px] font-semibold text-ink" data-testid="footer-size">
+        <strong className="mr-1.5 text-heading-sm font-semibold text-ink" data-testid="footer-size">
           {formatBytes(selectedSize)}
         </strong>
         {t('results.selectedFooter', { count: formatCount(selectedCount), size: formatBytes(selectedSize) })}

@@ -50,10 +50,10 @@ export function ResultsHeader({ scanId, exportStatus, aiStatus, cleanableTotal, 
       </ViewHeader>
 
       <div className="-mt-2 flex flex-col gap-1">
-        <p className="num m-0 text-[13px] text-ink-2">{t('results.cleanableSummary', { size: formatBytes(cleanableTotal) })}</p>
+        <p className="num m-0 text-callout text-ink-2">{t('results.cleanableSummary', { size: formatBytes(cleanableTotal) })}</p>
         {(exportStatus.kind === 'success' || exportStatus.kind === 'error') && (
           <p
-            className={`m-0 text-[12px] break-all ${exportStatus.kind === 'success' ? 'text-brand-deep' : 'text-danger'}`}
+            className={`m-0 text-small break-all ${exportStatus.kind === 'success' ? 'text-brand-deep' : 'text-danger'}`}
             data-testid="export-status"
             data-kind={exportStatus.kind}
           >

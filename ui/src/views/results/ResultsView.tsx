@@ -100,7 +100,7 @@ export function ResultsView(props: ResultsViewProps) {
           />
 
           {categories.length === 0 && (
-            <div className="card-soft flex items-center gap-3 px-5 py-5 text-[13px] text-ink-2" data-testid="results-nothing-found">
+            <div className="card-soft flex items-center gap-3 px-5 py-5 text-callout text-ink-2" data-testid="results-nothing-found">
               <Icon name="info" size={16} color="var(--state-info)" />
               {t('results.nothingFound')}
             </div>

@@ -80,10 +80,10 @@ export function ScanRunningScreen({
                 <BrandLogo size={62} animated />
               </span>
             </div>
-            <div className="num mt-5 text-[34px] leading-none font-[760] tracking-[-0.03em]" data-testid="scan-percent">
+            <div className="num mt-5 text-display-xl leading-none font-[760] tracking-[-0.03em]" data-testid="scan-percent">
               {percent}
             </div>
-            <div className="num mt-1.5 text-[12.5px] text-ink-2" data-testid="scan-bytes">
+            <div className="num mt-1.5 text-body text-ink-2" data-testid="scan-bytes">
               {formatBytes(bytesFound)}
             </div>
             <div className="progress mt-4 !h-2 w-full">
@@ -98,8 +98,8 @@ export function ScanRunningScreen({
           <section className="card flex min-w-0 flex-col px-5 py-5">
             <div className="flex items-center gap-2">
               <div className="min-w-0 flex-1">
-                <h2 className="m-0 text-[14px] font-semibold">{t('scanning.pipeline')}</h2>
-                <div className="text-[12px] text-ink-2">{t('scanning.currentPhase', { phase: t(`scanning.phase.${phaseId}.label`) })}</div>
+                <h2 className="m-0 text-subhead font-semibold">{t('scanning.pipeline')}</h2>
+                <div className="text-small text-ink-2">{t('scanning.currentPhase', { phase: t(`scanning.phase.${phaseId}.label`) })}</div>
               </div>
               <span className="chip num">{percent}</span>
             </div>
@@ -108,9 +108,9 @@ export function ScanRunningScreen({
                 <PipelineRow key={id} id={id} state={index < phase ? 'done' : index === phase ? 'current' : 'later'} />
               ))}
             </ol>
-            <div className="mt-4 text-[12px] font-semibold text-ink-2">{t('scanning.livePath')}</div>
+            <div className="mt-4 text-small font-semibold text-ink-2">{t('scanning.livePath')}</div>
             <div
-              className="mono relative mt-1.5 h-[112px] overflow-hidden rounded-[10px] bg-[#0e1411] px-3 py-2 text-[10.5px] leading-[12px] text-[#d8efe7]"
+              className="mono relative mt-1.5 h-[112px] overflow-hidden rounded-[10px] bg-[#0e1411] px-3 py-2 text-tiny leading-[12px] text-[#d8efe7]"
               data-testid="scan-live-paths"
             >
               <span
@@ -149,8 +149,8 @@ function OrbitDot({ startDeg }: { startDeg: number }) {
 function Tile({ label, value, testId }: { label: string; value: string; testId: string }) {
   return (
     <div className="card-soft px-3.5 py-2.5">
-      <div className="text-[11.5px] text-ink-3">{label}</div>
-      <div className="num mt-0.5 text-[17px] font-semibold" data-testid={testId}>
+      <div className="text-footnote text-ink-3">{label}</div>
+      <div className="num mt-0.5 text-title font-semibold" data-testid={testId}>
         {value}
       </div>
     </div>
@@ -172,10 +172,10 @@ function PipelineRow({ id, state }: { id: string; state: 'done' | 'current' | 'l
       >
         {state === 'done' && <Icon name="check" size={9} color="#fff" />}
       </span>
-      <span className={cn('min-w-0 flex-1 truncate text-[12.5px]', state === 'current' ? 'font-semibold text-ink' : state === 'done' ? 'text-ink-2' : 'text-ink-3')}>
+      <span className={cn('min-w-0 flex-1 truncate text-body', state === 'current' ? 'font-semibold text-ink' : state === 'done' ? 'text-ink-2' : 'text-ink-3')}>
         {t(`scanning.phase.${id}.label`)}
       </span>
-      <span className="hidden truncate text-right text-[11.5px] text-ink-3 min-[1180px]:block">{t(`scanning.phase.${id}.detail`)}</span>
+      <span className="hidden truncate text-right text-footnote text-ink-3 min-[1180px]:block">{t(`scanning.phase.${id}.detail`)}</span>
     </li>
   );
 }

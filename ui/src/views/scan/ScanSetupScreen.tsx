@@ -47,16 +47,16 @@ export function ScanSetupScreen({
         >
           <Icon name="folder" size={40} />
         </div>
-        <LandingHeading className="m-0 mt-6 text-[28px] leading-tight font-[760] tracking-[-0.02em]">{t('scanning.setup.title')}</LandingHeading>
-        <p className="m-0 mt-2 text-[13.5px] text-ink-2">{t('scanning.setup.body')}</p>
+        <LandingHeading className="m-0 mt-6 text-display-sm leading-tight font-[760] tracking-[-0.02em]">{t('scanning.setup.title')}</LandingHeading>
+        <p className="m-0 mt-2 text-lead text-ink-2">{t('scanning.setup.body')}</p>
 
         <div className="card mt-6 flex w-full items-center gap-3 px-4 py-3.5 text-left">
           <span className="flex h-9 w-9 flex-none items-center justify-center rounded-[10px] bg-[var(--wash-brand)] text-brand-deep">
             <Icon name="scan" size={18} />
           </span>
           <div className="min-w-0 flex-1">
-            <div className="text-[13px] font-semibold">{t('scanning.range.title')}</div>
-            <div className="text-[12px] text-ink-2">{t('scanning.range.body')}</div>
+            <div className="text-callout font-semibold">{t('scanning.range.title')}</div>
+            <div className="text-small text-ink-2">{t('scanning.range.body')}</div>
           </div>
           <span className="chip">{t('scanning.defaultRange')}</span>
         </div>
@@ -68,10 +68,10 @@ export function ScanSetupScreen({
           >
             <Icon name="shield" size={18} color="var(--state-warning)" style={{ marginTop: 1 }} />
             <div className="min-w-0">
-              <div className="text-[13px] font-semibold text-warning">{t('scanning.permission.title')}</div>
-              <div className="mt-0.5 text-[12px] text-ink-2">{t('scanning.permission.body')}</div>
+              <div className="text-callout font-semibold text-warning">{t('scanning.permission.title')}</div>
+              <div className="mt-0.5 text-small text-ink-2">{t('scanning.permission.body')}</div>
               {hints.length > 0 && (
-                <div className="mt-1 text-[12px] text-ink-2" data-testid="blocked-hints">
+                <div className="mt-1 text-small text-ink-2" data-testid="blocked-hints">
                   {t('scanning.blockedHints', { hints: hints.map((h) => h.label).join('、') })}
                 </div>
               )}
@@ -83,8 +83,8 @@ export function ScanSetupScreen({
           <div className="card mt-3 flex w-full items-start gap-3 px-4 py-3.5 text-left" data-testid="cancelled-card">
             <Icon name="info" size={18} color="var(--state-info)" style={{ marginTop: 1 }} />
             <div className="min-w-0">
-              <div className="text-[13px] font-semibold">{t('scanning.cancelled.title')}</div>
-              <div className="num mt-0.5 text-[12px] text-ink-2">
+              <div className="text-callout font-semibold">{t('scanning.cancelled.title')}</div>
+              <div className="num mt-0.5 text-small text-ink-2">
                 {t('scanning.cancelled.body', { files: formatCount(cancelled.filesScanned), size: formatBytes(cancelled.bytesFound) })}
               </div>
             </div>
@@ -93,7 +93,7 @@ export function ScanSetupScreen({
 
         {error && (
           <div
-            className="mt-3 w-full rounded-[10px] border border-[color-mix(in_srgb,var(--risk-danger)_30%,transparent)] bg-[color-mix(in_srgb,var(--risk-danger)_8%,transparent)] px-4 py-2.5 text-left text-[12.5px] break-all text-danger"
+            className="mt-3 w-full rounded-[10px] border border-[color-mix(in_srgb,var(--risk-danger)_30%,transparent)] bg-[color-mix(in_srgb,var(--risk-danger)_8%,transparent)] px-4 py-2.5 text-left text-body break-all text-danger"
             data-testid="scan-error"
           >
             {error}

@@ -65,13 +65,13 @@ function OllamaSection({ prefs, ollama }: { prefs: PrefsHandle['prefs']; ollama:
     <section className="border-b border-hairline bg-[var(--wash-brand)] px-5 py-4" data-testid="ollama-section">
       <div className="flex items-start justify-between gap-4">
         <div className="min-w-0">
-          <div className="flex items-center gap-2 text-[13px] font-semibold">
+          <div className="flex items-center gap-2 text-callout font-semibold">
             {t('settings.ollama.title')}
             <Badge variant={STATE_BADGE[state]} data-testid="ollama-state" data-state={state}>
               {t(`settings.ollama.state.${state}`)}
             </Badge>
           </div>
-          <div className="mt-0.5 text-[11.5px] text-ink-2">{t('settings.ollama.subtitle')}</div>
+          <div className="mt-0.5 text-footnote text-ink-2">{t('settings.ollama.subtitle')}</div>
         </div>
         <div className="flex flex-none gap-2">
           <Button variant="secondary" size="sm" disabled={ollama.detecting || ollama.testing} onClick={ollama.detect} data-testid="ollama-refresh">
@@ -93,7 +93,7 @@ function OllamaSection({ prefs, ollama }: { prefs: PrefsHandle['prefs']; ollama:
         <ControlGroup label={t('settings.ollama.currentModel')}>
           <div className="grid grid-cols-2 gap-3">
             <div>
-              <div className="mb-1 text-[11px] text-ink-3">{t('settings.ollama.currentModel')}</div>
+              <div className="mb-1 text-caption text-ink-3">{t('settings.ollama.currentModel')}</div>
               <div
                 role="listbox"
                 aria-label={t('settings.ollama.currentModel')}
@@ -109,7 +109,7 @@ function OllamaSection({ prefs, ollama }: { prefs: PrefsHandle['prefs']; ollama:
                     aria-selected={m.id === model}
                     disabled={ollama.detecting}
                     onClick={() => ollama.pickModel(m.id)}
-                    className="flex h-7 w-full cursor-pointer items-center gap-1.5 rounded-[6px] border-0 bg-transparent px-2 text-left text-[12.5px] text-ink hover:bg-hover disabled:cursor-default"
+                    className="flex h-7 w-full cursor-pointer items-center gap-1.5 rounded-[6px] border-0 bg-transparent px-2 text-left text-body text-ink hover:bg-hover disabled:cursor-default"
                   >
                     <span className="inline-flex w-3.5">{m.id === model && <Icon name="check" size={13} />}</span>
                     <span className="truncate">
@@ -121,13 +121,13 @@ function OllamaSection({ prefs, ollama }: { prefs: PrefsHandle['prefs']; ollama:
               </div>
             </div>
             <label className="block">
-              <div className="mb-1 text-[11px] text-ink-3">{t('settings.ollama.pullCommand')}</div>
+              <div className="mb-1 text-caption text-ink-3">{t('settings.ollama.pullCommand')}</div>
               <Input readOnly value={OLLAMA_PULL_COMMAND} className="font-mono" />
             </label>
           </div>
         </ControlGroup>
       </div>
-      <div className="mt-2 flex items-center justify-between gap-3 text-[11.5px] text-ink-2">
+      <div className="mt-2 flex items-center justify-between gap-3 text-footnote text-ink-2">
         <span data-testid="ollama-saved-model">
           {model !== '' ? t('settings.ollama.savedModel', { model }) : t('settings.ollama.noModelUsesRules')}
         </span>
@@ -200,13 +200,13 @@ function ProviderPart({ prefs, updatePrefs }: Pick<PrefsHandle, 'prefs' | 'updat
     <>
       <div className="flex items-center justify-between gap-4 px-5 py-4 [animation:float-up_.22s_var(--ease-enter)]">
         <div className="min-w-0">
-          <div className="flex items-center gap-2 text-[13px] font-semibold">
+          <div className="flex items-center gap-2 text-callout font-semibold">
             <span data-testid="provider-title">{providerDisplayName(selected, t)}</span>
             <Badge variant={usable ? 'success' : 'muted'} data-testid="provider-badge">
               {usable ? t('settings.ai.ready') : t('settings.ai.needsConfig')}
             </Badge>
           </div>
-          <div className="mt-0.5 text-[11.5px] text-ink-2">{selected?.model || t('settings.ai.noModelSelected')}</div>
+          <div className="mt-0.5 text-footnote text-ink-2">{selected?.model || t('settings.ai.noModelSelected')}</div>
         </div>
         <div className="flex flex-none gap-2">
           <Button variant="secondary" size="sm" onClick={add} data-testid="provider-add">
@@ -259,7 +259,7 @@ function ProviderList({ prefs, selectedId, onSelect }: { prefs: PrefsHandle['pre
   const { t } = useI18n();
   return (
     <div className="flex min-w-0 flex-col gap-1" data-testid="provider-list">
-      <div className="mb-1 text-[11px] font-medium text-ink-3">{t('settings.ai.providerList')}</div>
+      <div className="mb-1 text-caption font-medium text-ink-3">{t('settings.ai.providerList')}</div>
       {prefs.aiProviders.map((p, index) => {
         const usable = isUsable(p);
         return (
@@ -274,14 +274,14 @@ function ProviderList({ prefs, selectedId, onSelect }: { prefs: PrefsHandle['pre
               p.id === selectedId ? 'border-brand bg-[var(--wash-brand)]' : 'border-transparent bg-transparent hover:bg-card',
             )}
           >
-            <span className="flex w-full items-center justify-between gap-2 text-[12.5px] font-medium text-ink">
+            <span className="flex w-full items-center justify-between gap-2 text-body font-medium text-ink">
               <span className="truncate">{providerDisplayName(p, t)}</span>
               <span
                 aria-hidden
                 className={cn('h-[7px] w-[7px] flex-none rounded-full', usable ? 'ai-dot' : 'bg-[var(--text-disabled,var(--text-3))]')}
               />
             </span>
-            <span className="w-full truncate text-[11px] text-ink-3">{p.model || t('settings.ai.noModelSelected')}</span>
+            <span className="w-full truncate text-caption text-ink-3">{p.model || t('settings.ai.noModelSelected')}</span>
           </button>
         );
       })}
@@ -311,15 +311,15 @@ function ProviderForm({ provider, checks, onEdit, onFetch, canDelete, onDelete }
   return (
     <div className="flex min-w-0 flex-col gap-3" data-testid="provider-form">
       <label className="block">
-        <div className="mb-1 text-[11px] text-ink-3">{t('settings.ai.name')}</div>
+        <div className="mb-1 text-caption text-ink-3">{t('settings.ai.name')}</div>
         <Input {...field('name')} placeholder={t('settings.ai.namePlaceholder')} />
       </label>
       <label className="block">
-        <div className="mb-1 text-[11px] text-ink-3">{t('settings.ai.apiUrl')}</div>
+        <div className="mb-1 text-caption text-ink-3">{t('settings.ai.apiUrl')}</div>
         <Input {...field('baseUrl')} placeholder="https://api.•••.com/v1" spellCheck={false} />
       </label>
       <label className="block">
-        <div className="mb-1 text-[11px] text-ink-3">API Key</div>
+        <div className="mb-1 text-caption text-ink-3">API Key</div>
         <Input
           {...field('apiKey')}
           type="password"
@@ -329,7 +329,7 @@ function ProviderForm({ provider, checks, onEdit, onFetch, canDelete, onDelete }
         />
       </label>
       <label className="block">
-        <div className="mb-1 text-[11px] text-ink-3">{t('settings.ai.model')}</div>
+        <div className="mb-1 text-caption text-ink-3">{t('settings.ai.model')}</div>
         <div className="flex gap-2">
           <Input {...field('model')} placeholder={t('settings.ai.modelPlaceholder')} spellCheck={false} />
           <Button
@@ -346,11 +346,11 @@ function ProviderForm({ provider, checks, onEdit, onFetch, canDelete, onDelete }
       </label>
       {fetched && (
         <label className="block">
-          <div className="mb-1 text-[11px] text-ink-3">{t('settings.ai.returnedModels')}</div>
+          <div className="mb-1 text-caption text-ink-3">{t('settings.ai.returnedModels')}</div>
           <select
             value={fetched.some((o) => o.id === provider.model) ? provider.model : ''}
             onChange={(e) => e.target.value !== '' && onEdit('model', e.target.value)}
-            className="h-8 w-full rounded-[var(--radius-control)] border border-hairline bg-card px-2 text-[12.5px] text-ink"
+            className="h-8 w-full rounded-[var(--radius-control)] border border-hairline bg-card px-2 text-body text-ink"
             data-testid="provider-returned-models"
           >
             <option value="" disabled>
@@ -373,7 +373,7 @@ function ProviderForm({ provider, checks, onEdit, onFetch, canDelete, onDelete }
         {checks.testError !== '' && <Alert variant="error">{checks.testError}</Alert>}
       </div>
       <div className="mt-auto flex items-center justify-between gap-3 border-t border-hairline pt-3">
-        <span className="text-[11.5px] text-ink-3">{t('settings.ai.providerNote')}</span>
+        <span className="text-footnote text-ink-3">{t('settings.ai.providerNote')}</span>
         <Button variant="danger" size="sm" disabled={!canDelete} onClick={onDelete} data-testid="provider-delete">
           {t('settings.ai.deleteProvider')}
         </Button>

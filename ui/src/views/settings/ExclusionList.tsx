@@ -53,14 +53,14 @@ export function ExclusionList({
         </Button>
       </div>
       {entries.length === 0 ? (
-        <div className="rounded-[8px] border border-dashed border-hairline px-3 py-4 text-center text-[12px] text-ink-3" data-testid="exclusion-empty">
+        <div className="rounded-[8px] border border-dashed border-hairline px-3 py-4 text-center text-small text-ink-3" data-testid="exclusion-empty">
           {emptyText}
         </div>
       ) : (
         <ul className="m-0 flex list-none flex-col gap-1 p-0">
           {entries.map((entry) => (
             <li key={entry} className="flex items-center gap-2 rounded-[8px] bg-card px-3 py-1.5" data-entry={entry}>
-              <span className="num min-w-0 flex-1 truncate text-[12.5px]" title={entry}>
+              <span className="num min-w-0 flex-1 truncate text-body" title={entry}>
                 {entry}
               </span>
               <Button

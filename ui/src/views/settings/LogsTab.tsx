@@ -29,7 +29,7 @@ export function LogsTab() {
         />
         <div className="px-5 py-4">
           <ControlGroup label={t('settings.logs.exportTitle')}>
-            <p className="m-0 mb-2.5 text-[12px] text-ink-2">{t('settings.logs.exportSubtitle')}</p>
+            <p className="m-0 mb-2.5 text-small text-ink-2">{t('settings.logs.exportSubtitle')}</p>
             <div className="flex flex-wrap items-center gap-2">
               <Input
                 type="date"
@@ -47,7 +47,7 @@ export function LogsTab() {
                 {t(logs.opening ? 'settings.logs.opening' : 'settings.logs.openFinder')}
               </Button>
             </div>
-            <div className="num mt-2.5 truncate text-[11.5px] text-ink-3" title={logs.logDir || undefined} data-testid="logs-dir">
+            <div className="num mt-2.5 truncate text-footnote text-ink-3" title={logs.logDir || undefined} data-testid="logs-dir">
               {logs.logDir || t('settings.logs.directorySubtitle')}
             </div>
           </ControlGroup>

@@ -115,7 +115,7 @@ export function PrivacyTab({
                     ))}
                   </ul>
                   {permissions.lastCheckedAt && (
-                    <div className={cn('text-[11.5px] text-ink-3', probes.length > 0 && 'mt-2.5')} data-testid="fda-last-checked">
+                    <div className={cn('text-footnote text-ink-3', probes.length > 0 && 'mt-2.5')} data-testid="fda-last-checked">
                       {t('settings.privacy.lastChecked', { date: formatLocalDateTime(permissions.lastCheckedAt) })}
                     </div>
                   )}
@@ -141,7 +141,7 @@ function ProbeLine({ probe }: { probe: PermissionProbe }) {
   const statusKey = `settings.privacy.probe.${probe.status}`;
   const statusText = t(statusKey);
   return (
-    <li className="flex items-center justify-between gap-3 text-[12px]" title={probe.path} data-probe={probe.id} data-status={probe.status}>
+    <li className="flex items-center justify-between gap-3 text-small" title={probe.path} data-probe={probe.id} data-status={probe.status}>
       <span className="min-w-0 truncate text-ink">
         {probe.label}
         {probe.required && <span className="text-ink-3"> · {t('settings.privacy.requiredProbe')}</span>}
