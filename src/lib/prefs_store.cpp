@@ -126,7 +126,7 @@ std::optional<Prefs> cached_prefs(const AppState& state) {
 
 void set_cached_prefs(AppState& state, const Prefs& prefs) {
   auto copy = std::make_shared<const Prefs>(prefs);
-  state.prefs_cache->with([&](std::shared_ptr<const Prefs>& held) { held = std::move(copy); });
+  state.prefs_cache->update([&](std::shared_ptr<const Prefs>& held) { held = std::move(copy); });
 }
 
 }  // namespace pt

@@ -4,16 +4,31 @@
 #include <malloc.h>
 #endif
 
+#include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
 #include "platform/system_facilities.hpp"
+#include "util/exception_text.hpp"
 
 namespace pt {
 namespace {
 
 constexpr int kHeapArenas = 4;
 
+// A poisoned field answers no value from then on: the one line that says why.
+void log_poisoned_field(std::string_view field, std::exception_ptr error) {
+  log_backend("error", "state",
+              "Shared state field poisoned by a failed change; it stays unusable until restart",
+              Json{{"error", exception_text(error)}, {"field", std::string(field)}});
+}
+
 }  // namespace
+
+std::shared_ptr<AppState> make_app_state() {
+  auto state = std::make_shared<AppState>(log_poisoned_field);
+  set_cached_prefs(*state, default_prefs());
+  return state;
+}
 
 AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events) {
   // Scans run on many threads, and glibc would give each its own heap: what a scan
@@ -23,8 +38,7 @@ AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events
   ::mallopt(M_ARENA_MAX, kHeapArenas);
 #endif
   AppContext ctx;
-  ctx.state = std::make_shared<AppState>();
-  set_cached_prefs(*ctx.state, default_prefs());
+  ctx.state = make_app_state();
   ctx.events = std::move(events);
   ctx.pool = std::make_shared<BlockingPool>();
   ctx.runner = make_process_runner();

@@ -5,6 +5,10 @@
 
 namespace pt {
 
+// Fresh state whose fields log once when a failed change poisons them, with the
+// preferences cache holding the built-in defaults.
+std::shared_ptr<AppState> make_app_state();
+
 // The context both programs run on: fresh state (preferences start as the built-in
 // defaults; nothing is read from disk), the blocking pool and the platform services.
 AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events);

@@ -7,7 +7,7 @@ namespace pt {
 std::optional<ScanResult> find_scan_result(ScanResultStore& store,
                                            const std::optional<std::string>& scan_id) {
   std::shared_ptr<const ScanResult> found;
-  bool healthy = store.with([&](auto& map) {
+  bool healthy = store.read([&](const auto& map) {
     if (scan_id) {
       if (auto it = map.find(*scan_id); it != map.end()) found = it->second;
       return;
@@ -22,7 +22,7 @@ std::optional<ScanResult> find_scan_result(ScanResultStore& store,
 
 void store_scan_result(ScanResultStore& store, const ScanResult& result) {
   auto copy = std::make_shared<const ScanResult>(result);
-  (void)store.with([&](auto& map) { map[copy->scan_id] = copy; });
+  (void)store.update([&](auto& map) { map[copy->scan_id] = copy; });
 }
 
 }  // namespace pt

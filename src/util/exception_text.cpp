@@ -1,7 +1,5 @@
 #include "util/exception_text.hpp"
 
-#include <exception>
-
 namespace pt {
 
 std::string current_exception_text() {
@@ -11,6 +9,15 @@ std::string current_exception_text() {
     return e.what();
   } catch (...) {
     return "unknown failure";
+  }
+}
+
+std::string exception_text(std::exception_ptr error) {
+  if (!error) return "no failure";
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    return current_exception_text();
   }
 }
 

@@ -1,14 +1,13 @@
 #include "support/command_context.hpp"
 
-#include "lib/prefs_store.hpp"
+#include "lib/startup.hpp"
 
 namespace pt::test {
 
 AppContext make_command_context(std::shared_ptr<KeyStore> keys, std::shared_ptr<Launcher> launcher,
                                 std::shared_ptr<ProcessRunner> runner) {
   AppContext ctx;
-  ctx.state = std::make_shared<AppState>();
-  set_cached_prefs(*ctx.state, default_prefs());
+  ctx.state = make_app_state();
   ctx.keys = std::move(keys);
   ctx.launcher = std::move(launcher);
   ctx.runner = std::move(runner);

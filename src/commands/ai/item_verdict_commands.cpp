@@ -127,7 +127,7 @@ Result<Json> read_cached(ItemVerdictCache& cache, ArgReader& args, const char* o
 std::shared_ptr<const DeepCleanPlan> stored_plan(AppState& state, const std::string& plan_id,
                                                  bool& readable) {
   std::shared_ptr<const DeepCleanPlan> found;
-  readable = state.deep_clean_plans->with([&](auto& store) {
+  readable = state.deep_clean_plans->read([&](auto& store) {
     auto it = store.find(plan_id);
     if (it != store.end()) found = it->second;
   });

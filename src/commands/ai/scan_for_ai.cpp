@@ -10,12 +10,12 @@ Result<std::optional<ScanResult>> find_scan_result_for_ai(AppState& state,
                                                           const Prefs& prefs) {
   ScanResultStore& store = *state.scan_results;
   bool in_map = false;
-  if (scan_id && !store.with([&](auto& map) { in_map = map.contains(*scan_id); }))
+  if (scan_id && !store.read([&](const auto& map) { in_map = map.contains(*scan_id); }))
     return fail(std::string("扫描状态读取失败"));
   // Only a UUID may name a stored file; any other unknown id finds nothing.
   if (scan_id && !in_map && !is_canonical_uuid(*scan_id)) return std::optional<ScanResult>();
   bool map_empty = true;
-  if (!scan_id && !store.with([&](auto& map) { map_empty = map.empty(); }))
+  if (!scan_id && !store.read([&](const auto& map) { map_empty = map.empty(); }))
     return fail(std::string("扫描状态读取失败"));
   auto found = find_scan_result(store, scan_id);
   if (!found) return std::optional<ScanResult>();

@@ -17,7 +17,7 @@ Result<Json> cmd_plan_deep_clean(AppContext& ctx, ArgReader&) {
   auto plan =
       std::make_shared<const DeepCleanPlan>(build_deep_clean_plan(prefs, plan_environment(ctx)));
   // An unusable store only skips keeping the copy.
-  ctx.state->deep_clean_plans->with([&](auto& plans) { plans[plan->id] = plan; });
+  (void)ctx.state->deep_clean_plans->update([&](auto& plans) { plans[plan->id] = plan; });
   return deep_clean_plan_to_json(*plan);
 }
 

@@ -4,13 +4,14 @@
 
 namespace pt {
 
-std::vector<CleanItem> resolve_clean_items(ScanResultStore& store,
-                                           const std::vector<std::string>& ids) {
+Result<std::vector<CleanItem>> resolve_clean_items(const ScanResultStore& store,
+                                                   const std::vector<std::string>& ids) {
   // Only the pointers are copied under the lock; the walk runs after it.
   std::vector<std::shared_ptr<const ScanResult>> results;
-  (void)store.with([&](auto& map) {
+  bool readable = store.read([&](const auto& map) {
     for (const auto& [id, result] : map) results.push_back(result);
   });
+  if (!readable) return fail(std::string(kScanResultsUnreadable));
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::set<std::string> taken;
   std::vector<CleanItem> out;
