@@ -1,6 +1,20 @@
 #include "shell/serial_executor.hpp"
 
+#include "lib/log_files.hpp"
+#include "util/exception_text.hpp"
+
 namespace pt {
+namespace {
+
+// A task that throws stops nothing else, but it leaves a line.
+void log_escaped_failure() noexcept {
+  try {
+    log_backend("error", "serial", "Serial task failed", Json{{"error", current_exception_text()}});
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 SerialExecutor::SerialExecutor() : thread_([this] { loop(); }) {}
 
@@ -32,6 +46,7 @@ void SerialExecutor::loop() {
     try {
       task();
     } catch (...) {
+      log_escaped_failure();
     }
     lock.lock();
   }

@@ -1,6 +1,9 @@
 // analyze_scan_with_ai and the background worker against the fake provider.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "ai/analysis/ai_analysis_result.hpp"
 #include "ai/analysis/local_ai_plan.hpp"
 #include "commands/ai/scan_ai_worker.hpp"
@@ -11,6 +14,7 @@
 #include "support/memory_key_store.hpp"
 #include "support/recording_event_sink.hpp"
 #include "support/temp_home.hpp"
+#include "support/todays_log.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
 
@@ -193,6 +197,56 @@ TEST_F(ScanAiAnalysis, AnUnreachableProviderFallsBackAndStoresNothing) {
   auto none = events->payloads("ai-analysis-progress");
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0]["totalBatches"], 0);
+}
+
+TEST_F(ScanAiAnalysis, ABatchThatThrowsIsLoggedWithoutTheKeyAndCostsOnlyItself) {
+  auto [sender, receiver] = make_ai_batch_channel(kScanId);
+  auto logs = category("logs", {item("logs", "a.log", Safety::safe)});
+  queue_ai_batch(sender, category("caches", {item("caches", "c", Safety::safe)}));
+  queue_ai_batch(sender, logs);
+  { auto gone = std::move(sender); }
+  run_ai_batches(ctx, kScanId, provider("http://127.0.0.1:9/v1"), std::move(receiver),
+                 [&](const Category& c) -> std::optional<AiAnalysisResult> {
+                   if (c.id == "caches") throw std::runtime_error("echoed sk-test-key-123456");
+                   return build_local_ai_plan("x", {logs}, default_prefs());
+                 });
+
+  auto lines = test::todays_log_lines_with("AI batch failed; keeping local category rules");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(R"("category":"caches")"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(R"("error":"echoed ***")"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("sk-test-key"), std::string::npos) << lines[0];
+  auto progress = events->payloads("ai-analysis-progress");
+  ASSERT_EQ(progress.size(), 5u);
+  EXPECT_EQ(progress[1]["status"], "batch-finished");
+  EXPECT_EQ(progress[4]["status"], "finished");
+  EXPECT_EQ(progress[4]["totalBatches"], 2);
+}
+
+TEST_F(ScanAiAnalysis, AnAnalysisThatCannotBeSavedIsLoggedAndFallsBack) {
+  reply(R"({"recommendedItemIds":["i0"],"reasoning":["r"]})");
+  // A folder where the file should go: no write can replace it.
+  std::filesystem::create_directories(*scan_ai_file(kScanId));
+  run_worker({category("logs", {item("logs", "a.log", Safety::safe)})}, fake.url("/v1"));
+
+  auto lines = test::todays_log_lines_with("AI analysis could not be saved");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("ERROR"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(std::string(R"("file":"scan-ai-)") + kScanId + R"(.json")"),
+            std::string::npos)
+      << lines[0];
+  auto progress = events->payloads("ai-analysis-progress");
+  ASSERT_EQ(progress.size(), 3u);
+  EXPECT_EQ(progress[2]["status"], "fallback");
+  EXPECT_EQ(progress[2]["message"], "AI 建议保存失败，继续使用本地规则。");
+  EXPECT_TRUE(progress[2]["result"].is_null());
+  EXPECT_EQ(progress[2]["totalBatches"], 1);
+  // Kept nowhere: the page asking afterwards hears the same as the event told.
+  EXPECT_TRUE(ctx.state->ai_analyses->get()->empty());
+  auto stored = call_command(ctx, cmd_get_ai_analysis_result, "get_ai_analysis_result",
+                             Json{{"scanId", kScanId}});
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->is_null());
 }
 
 }  // namespace
