@@ -1,5 +1,6 @@
 #include "lib/ai_provider_config.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "util/record_fields.hpp"
@@ -70,6 +71,10 @@ Result<AiProviderConfig> read_ai_provider_config(const Json& value) {
 
 Result<std::vector<AiProviderConfig>> read_ai_provider_configs(const Json& value) {
   return read_list(value, read_ai_provider_config);
+}
+
+bool is_ai_provider_config_member(std::string_view name) {
+  return std::find(kFields.begin(), kFields.end(), name) != kFields.end();
 }
 
 Json ai_provider_config_to_json(const AiProviderConfig& p) {

@@ -2,6 +2,7 @@
 // One AI provider entry of the preferences and its JSON forms: an object with the five
 // text members, or an array of exactly five texts in field order.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/json.hpp"
@@ -26,6 +27,8 @@ struct AiProviderConfig {
 Result<AiProviderConfig> read_ai_provider_config(const Json& value);
 // The value must be an array; the first element that fails ends the reading.
 Result<std::vector<AiProviderConfig>> read_ai_provider_configs(const Json& value);
+// True for the name of one of the five members ("id", "apiKey", ...).
+bool is_ai_provider_config_member(std::string_view name);
 
 Json ai_provider_config_to_json(const AiProviderConfig& provider);
 Json ai_provider_configs_to_json(const std::vector<AiProviderConfig>& providers);

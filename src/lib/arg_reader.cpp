@@ -1,14 +1,48 @@
 #include "lib/arg_reader.hpp"
 
+#include <cctype>
+
+#include "lib/ai_provider_config.hpp"
+#include "lib/prefs.hpp"
 #include "util/record_reader.hpp"
 
 namespace pt {
 namespace {
 
 // Commands whose arguments may hold an API key: a reader's reason can quote the input
-// ("last read: '...'", "invalid type: string \"...\""), so theirs is never shown.
+// ("last read: '...'", "invalid type: string \"...\""), so only reasons that quote
+// none of it are shown.
 bool carries_secrets(std::string_view command) {
   return command == "set_prefs" || command == "test_ai_provider" || command == "fetch_ai_models";
+}
+
+bool is_member_name(std::string_view name) {
+  return is_prefs_member(name) || is_ai_provider_config_member(name);
+}
+
+// "" or ", expected ...": the program's own description of what it wanted.
+bool is_expectation(std::string_view tail) {
+  return tail.empty() || tail.starts_with(", expected ");
+}
+
+// "missing field `x`", "duplicate field `x`", "unknown field `x`, expected ..." naming
+// one of the records' own members (a name the caller made up could be anything), and
+// "invalid length n, expected ...", which counts elements. Every other reason (invalid
+// type or value, the JSON reader's "last read") may quote a value.
+bool quotes_no_input(std::string_view reason) {
+  for (std::string_view form : {"missing field `", "duplicate field `", "unknown field `"}) {
+    if (!reason.starts_with(form)) continue;
+    std::string_view rest = reason.substr(form.size());
+    auto end = rest.find('`');
+    return end != std::string_view::npos && is_member_name(rest.substr(0, end)) &&
+           is_expectation(rest.substr(end + 1));
+  }
+  constexpr std::string_view kLength = "invalid length ";
+  if (!reason.starts_with(kLength)) return false;
+  std::string_view rest = reason.substr(kLength.size());
+  std::size_t digits = 0;
+  while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+  return digits > 0 && !rest.substr(digits).empty() && is_expectation(rest.substr(digits));
 }
 
 constexpr const char* kWithheldReason =
@@ -27,7 +61,8 @@ ArgReader::ArgReader(std::string command, JsonParseError payload_error)
     : command_(std::move(command)), payload_error_(std::move(payload_error)) {}
 
 std::string ArgReader::invalid(const std::string& key, const std::string& reason) const {
-  return invalid_args_text(key, carries_secrets(command_) ? kWithheldReason : reason);
+  bool withheld = carries_secrets(command_) && !quotes_no_input(reason);
+  return invalid_args_text(key, withheld ? kWithheldReason : reason);
 }
 
 std::string ArgReader::invalid_args_text(const std::string& key, const std::string& reason) const {

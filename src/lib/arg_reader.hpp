@@ -47,7 +47,8 @@ class ArgReader {
  private:
   // Present value, nullptr when absent and not required.
   Result<const Json*> lookup(const std::string& key, bool required);
-  // The reason of a failed read; withheld for commands whose arguments carry secrets.
+  // The reason of a failed read; for commands whose arguments carry secrets, withheld
+  // unless it quotes nothing of the input.
   std::string invalid(const std::string& key, const std::string& reason) const;
   std::string invalid_args_text(const std::string& key, const std::string& reason) const;
 

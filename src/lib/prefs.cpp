@@ -1,5 +1,6 @@
 #include "lib/prefs.hpp"
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -121,6 +122,10 @@ Result<Prefs> read_prefs(const Json& value) {
   for (std::size_t f = kWeeklyAutoScan; f <= kExcludedApps; ++f)
     if (!seen[f]) return fail(std::string("missing field `") + kNames[f] + "`");
   return out;
+}
+
+bool is_prefs_member(std::string_view name) {
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
 Json prefs_to_json(const Prefs& p) {

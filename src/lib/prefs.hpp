@@ -4,6 +4,7 @@
 // a Prefs or a provider entry: logs go out with problem reports.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/ai_provider_config.hpp"
@@ -37,6 +38,8 @@ Prefs merge_default_providers(Prefs prefs);
 // Strict reading: an object; unknown members skipped; the five first members required;
 // a null for a defaulted member is a wrong type. Errors are the record reader's texts.
 Result<Prefs> read_prefs(const Json& value);
+// True for the name of one of the record's members ("weeklyAutoScan", ...).
+bool is_prefs_member(std::string_view name);
 // Keys in declaration order; providers as objects.
 Json prefs_to_json(const Prefs& prefs);
 

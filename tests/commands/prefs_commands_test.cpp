@@ -181,9 +181,7 @@ TEST_F(PrefsCommandsTest, InvalidArgumentIsRefusedBeforeAnythingHappens) {
        "withheld: "
        "it may hold a secret)"},
       {defaults_with([](Json& j) { j.erase("excludedApps"); }),
-       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
-       "withheld: "
-       "it may hold a secret)"},
+       "invalid args `prefs` for command `set_prefs`: missing field `excludedApps`"},
       {defaults_with([](Json& j) {
          j["aiProviders"] = Json::array({"a", "b", "c", "d"});
        }),
@@ -193,9 +191,8 @@ TEST_F(PrefsCommandsTest, InvalidArgumentIsRefusedBeforeAnythingHappens) {
       {defaults_with([](Json& j) {
          j["aiProviders"] = Json::array({Json::array({"a", "b", "c", "d"})});
        }),
-       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
-       "withheld: "
-       "it may hold a secret)"},
+       "invalid args `prefs` for command `set_prefs`: invalid length 4, expected struct "
+       "AiProviderConfig with 5 elements"},
   };
   for (const auto& c : cases) {
     auto r = set(c.prefs);

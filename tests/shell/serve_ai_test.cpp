@@ -58,13 +58,13 @@ TEST(ServeAiTest, ProviderTestAndModelList) {
       ok(Json::array({{{"id", "m1"}, {"label", "m1"}}, {{"id", "m2"}, {"label", "m2"}}})));
   EXPECT_EQ(fake.requests().size(), 3u);
 
-  // Reader reasons are withheld for arguments that carry a key.
+  // Reader reasons that could quote a value are withheld for arguments that carry a key;
+  // a missing member quotes nothing and is named.
   Json missing = provider("x", "y", "z");
   missing.erase("model");
   EXPECT_EQ(serve.invoke("test_ai_provider", {{"provider", missing}}),
-            error("invalid args `provider` for command `test_ai_provider`: the value could not "
-                  "be read (details withheld: it may hold a secret)"));
-  EXPECT_EQ(serve.invoke("fetch_ai_models", {{"provider", Json::array({"a", "b", "c", "d"})}}),
+            error("invalid args `provider` for command `test_ai_provider`: missing field `model`"));
+  EXPECT_EQ(serve.invoke("fetch_ai_models", {{"provider", Json::array({"a", "b", "c", 4})}}),
             error("invalid args `provider` for command `fetch_ai_models`: the value could not "
                   "be read (details withheld: it may hold a secret)"));
   // An "ollama" entry off the local address reaches nothing.

@@ -45,15 +45,12 @@ TEST(ServePrefsTest, InvalidRecordsAreRefusedAndPrefsJsonIsKept) {
        "withheld: "
        "it may hold a secret)"},
       {duplicate,
-       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
-       "withheld: "
-       "it may hold a secret)"},
+       "invalid args `prefs` for command `set_prefs`: duplicate field `keepHistoryDays`"},
       {to_compact(Json{{"prefs", prefs_with([](Json& j) {
                           j["aiProviders"] = Json::array({Json::array({"a", "b", "c", "d"})});
                         })}}),
-       "invalid args `prefs` for command `set_prefs`: the value could not be read (details "
-       "withheld: "
-       "it may hold a secret)"},
+       "invalid args `prefs` for command `set_prefs`: invalid length 4, expected struct "
+       "AiProviderConfig with 5 elements"},
       {to_compact(Json{{"prefs", prefs_with([](Json& j) {
                           j["aiProviders"] = Json::array({"a", "b", "c", "d"});
                         })}}),
