@@ -16,16 +16,16 @@
 
 namespace pt {
 
-const RemovalTexts kUninstallTexts{
+// The pipeline's defaults, but for these.
+const RemovalTexts kUninstallTexts = removal_texts({
     .excluded = kUninstallExcludedAtRun,
     .link = kUninstallLinkRefused,
-    .inaccessible = kUninstallPathInaccessible,
     .system_path = kUninstallSystemRefused,
     .out_of_scope = kUninstallOutOfRange,
     .pin_failed = kUninstallTrashFailed,
     .act_failed = kUninstallTrashFailed,
     .act_target_changed = kUninstallTrashFailed,
-};
+});
 
 RemovalJob uninstall_removal_job(const UninstallEnv& env, const Prefs& prefs,
                                  const ReservedFolders& reserved) {

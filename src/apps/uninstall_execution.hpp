@@ -40,7 +40,6 @@ struct UninstallOutcome {
 
 inline constexpr const char* kUninstallUnknownItems = "卸载计划包含未知项目: ";
 inline constexpr const char* kUninstallExcludedAtRun = "路径已被排除规则或白名单保护";
-inline constexpr const char* kUninstallPathInaccessible = "路径不可访问: {}";
 inline constexpr const char* kUninstallLinkRefused = "拒绝删除符号链接项目";
 inline constexpr const char* kUninstallSystemRefused = "拒绝删除受保护系统路径";
 inline constexpr const char* kUninstallOutOfRange = "路径不在允许卸载清理范围内";

@@ -1,6 +1,7 @@
 #include "removal/checked_act.hpp"
 
 #include "platform/process_runner.hpp"
+#include "removal/link_remover.hpp"
 #include "removal/permanent_remover.hpp"
 #include "removal/trash_checked.hpp"
 #include "util/byte_path.hpp"
@@ -25,7 +26,9 @@ Status move_to_trash(const RemovalJob& job, const CheckedTarget& target, Trash* 
 }
 
 Status delete_permanently(const RemovalJob& job, const RemovalSubject& s) {
-  if (!stat_facts(s.path)) return {};  // vanished after the checks: counts as removed
+  // Vanished after the checks: counts as removed.
+  if (!(s.entry_itself ? lstat_facts(without_trailing_separators(s.path)) : stat_facts(s.path)))
+    return {};
   if (!job.roots || !job.roots->home) return fail(std::string(job.texts.cannot_resolve_home));
   // The path as given and the object it leads to must both be inside the home folder;
   // an allowed temporary folder reached through a link in the home is not.
@@ -34,7 +37,8 @@ Status delete_permanently(const RemovalJob& job, const RemovalSubject& s) {
       path_equal_or_under(s.path, home.path) || path_equal_or_under(s.path, home.canonical);
   if (!path_in_home || !is_strictly_inside_home(s.target->path, *job.roots))
     return fail(std::string(job.texts.outside_home));
-  auto removed = remove_permanently(*s.target);
+  auto removed = s.target->is_link ? remove_checked_link(s.target->path, s.target->identity)
+                                   : remove_permanently(*s.target);
   if (!removed) return failure(job, removed.error());
   return {};
 }

@@ -13,7 +13,7 @@ enum class RemovalAct { move_to_trash, delete_permanently };
 // `trash` operation: …" for the Trash); a target that is no longer the checked object
 // reads `act_target_changed`. Permanent removal also needs the path as given and the
 // pinned path inside the home folder (`cannot_resolve_home`, `outside_home`); a path
-// gone by then counts as removed.
+// gone by then counts as removed, and a link pinned as the entry itself is unlinked.
 [[nodiscard]] Status act_on_checked(const RemovalJob& job, const RemovalSubject& s, RemovalAct act,
                                     Trash* trash, const RemovalHooks& hooks = {});
 

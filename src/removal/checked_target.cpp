@@ -11,8 +11,10 @@ std::string without_trailing_separators(std::string_view path) {
   return std::string(path);
 }
 
-std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,
-                                                              const std::string& canonical) {
+namespace {
+
+std::expected<CheckedTarget, RemovalError> pin(const std::string& path,
+                                               const std::string& canonical, bool links_allowed) {
   auto at_path = lstat_facts(without_trailing_separators(path));
   if (!at_path)
     return std::unexpected(
@@ -21,10 +23,24 @@ std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string&
   if (!at_canonical)
     return std::unexpected(
         RemovalError{RemovalError::Kind::TargetChanged, os_error_text(at_canonical.error())});
-  if (at_path->is_link() || at_canonical->is_link() || at_path->id != at_canonical->id)
+  bool link_refused = !links_allowed && (at_path->is_link() || at_canonical->is_link());
+  if (link_refused || at_path->id != at_canonical->id)
     return std::unexpected(
         RemovalError{RemovalError::Kind::TargetChanged, "the path changed during the checks"});
-  return CheckedTarget{canonical, at_canonical->id, at_canonical->is_dir()};
+  return CheckedTarget{canonical, at_canonical->id, at_canonical->is_dir(),
+                       at_canonical->is_link()};
+}
+
+}  // namespace
+
+std::expected<CheckedTarget, RemovalError> pin_checked_target(const std::string& path,
+                                                              const std::string& canonical) {
+  return pin(path, canonical, false);
+}
+
+std::expected<CheckedTarget, RemovalError> pin_checked_entry(const std::string& path,
+                                                             const std::string& canonical) {
+  return pin(path, canonical, true);
 }
 
 }  // namespace pt

@@ -14,6 +14,8 @@ struct CheckedTarget {
   std::string path;  // canonical; the removal acts on this path, never on the text given
   FileIdentity identity;
   bool is_directory = false;
+  bool is_link =
+      false;  // pinned as the entry itself (pin_checked_entry): the link, never its target
 };
 
 // The path with trailing "/" and "/." removed, so that a status read without following
@@ -23,6 +25,11 @@ std::string without_trailing_separators(std::string_view path);
 // `path` (whose last component must not be a link) and its canonical form must name
 // the same object; anything else means the file system moved under the checks.
 [[nodiscard]] std::expected<CheckedTarget, RemovalError> pin_checked_target(
+    const std::string& path, const std::string& canonical);
+
+// The same for an entry taken as itself: a link at `path` is pinned as the link.
+// `canonical` is the canonical folder joined with the entry's name.
+[[nodiscard]] std::expected<CheckedTarget, RemovalError> pin_checked_entry(
     const std::string& path, const std::string& canonical);
 
 struct RemovalHooks {

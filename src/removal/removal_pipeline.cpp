@@ -1,6 +1,7 @@
 #include "removal/removal_pipeline.hpp"
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 #include "removal/canonical_path.hpp"
@@ -55,8 +56,14 @@ Status app_excluded(const RemovalJob& job, RemovalSubject& s) {
   return {};
 }
 
+// The facts `present` and `status_readable` read: of the entry itself when the item is
+// taken as itself, else following links.
+std::expected<EntryFacts, int> subject_facts(const RemovalSubject& s) {
+  return s.entry_itself ? lstat_facts(without_trailing_separators(s.path)) : stat_facts(s.path);
+}
+
 Status present(const RemovalJob& job, RemovalSubject& s) {
-  if (!stat_facts(s.path)) return refuse(job.texts.gone);
+  if (!subject_facts(s)) return refuse(job.texts.gone);
   return {};
 }
 
@@ -64,12 +71,22 @@ Status present(const RemovalJob& job, RemovalSubject& s) {
 Status not_a_link(const RemovalJob& job, RemovalSubject& s) {
   auto self = lstat_facts(without_trailing_separators(s.path));
   if (!self) return refuse(job.texts.inaccessible, {os_error_text(self.error())});
-  if (self->is_link()) return refuse(job.texts.link);
+  if (self->is_link() && !s.entry_itself) return refuse(job.texts.link);
   return {};
 }
 
+// The entry's own canonical path: its folder made canonical, joined with its name.
+std::expected<std::string, int> entry_canonical_path(const std::string& path) {
+  std::string entry = without_trailing_separators(path);
+  std::string name = path_file_name(entry);
+  if (name.empty() || name == "." || name == ".." || entry == "/") return std::unexpected(EINVAL);
+  auto folder = resolve_canonical_path(path_parent(entry));
+  if (!folder) return std::unexpected(folder.error());
+  return path_join(*folder, name);
+}
+
 Status canonical(const RemovalJob& job, RemovalSubject& s) {
-  auto c = resolve_canonical_path(s.path);
+  auto c = s.entry_itself ? entry_canonical_path(s.path) : resolve_canonical_path(s.path);
   if (!c) return refuse(job.texts.inaccessible, {os_error_text(c.error())});
   s.canonical = std::move(*c);
   return {};
@@ -108,14 +125,15 @@ Status in_scope(const RemovalJob& job, RemovalSubject& s) {
 }
 
 Status status_readable(const RemovalJob& job, RemovalSubject& s) {
-  auto facts = stat_facts(s.path);
+  auto facts = subject_facts(s);
   if (!facts) return refuse(job.texts.metadata_unreadable, {os_error_text(facts.error())});
   s.facts = *facts;
   return {};
 }
 
 Status pinned(const RemovalJob& job, RemovalSubject& s) {
-  auto target = pin_checked_target(s.path, *s.canonical);
+  auto target = s.entry_itself ? pin_checked_entry(s.path, *s.canonical)
+                               : pin_checked_target(s.path, *s.canonical);
   if (!target) return refuse(job.texts.pin_failed, {target.error().text});
   s.target = std::move(*target);
   return {};

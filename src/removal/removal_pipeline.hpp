@@ -21,6 +21,7 @@
 #include "platform/system_roots.hpp"
 #include "removal/checked_target.hpp"
 #include "removal/clean_roots.hpp"
+#include "removal/removal_texts.hpp"
 #include "util/result.hpp"
 
 namespace pt {
@@ -33,14 +34,14 @@ enum class RemovalCheck {
   excluded,             // an excluded entry holds the path, lies inside it, or is it by identity
   protected_by_rules,   // the job's protection rules
   app_excluded,         // the job found the item's application excluded
-  present,              // status readable (links followed)
-  not_a_link,           // the path's own status readable and not a link
+  present,              // status readable (links followed, but for an entry taken as itself)
+  not_a_link,           // the path's own status readable and not a link (unless taken as itself)
   canonical,            // canonical form readable
   in_roots,             // the path in an allowed clean root
   real_in_roots,        // the canonical path strictly inside an allowed clean root
   not_system,           // the canonical path not in a system folder
   in_scope,             // the job's own scope
-  status_readable,      // status readable again (links followed)
+  status_readable,      // status readable again (as `present` reads it)
   pinned,               // path and canonical path are one object, pinned
   pinned_not_excluded,  // the pinned path passes the protections again, the program's own data too
   still_a_file,         // a file candidate is still a regular file
@@ -62,36 +63,6 @@ class RemovalChecks {
   std::bitset<static_cast<std::size_t>(RemovalCheck::count_)> bits_;
 };
 
-// A job's failure texts. "{}" in a text is filled (see fill_text): the system's error
-// text for `inaccessible`, `metadata_unreadable` and `pin_failed`; the scanned and the
-// current value for `type_changed` and `size_grew`; the remover's text for
-// `act_failed`.
-struct RemovalTexts {
-  std::string_view gone;
-  std::string_view excluded;
-  std::string_view protected_path;
-  std::string_view app_excluded;
-  std::string_view link;
-  std::string_view inaccessible;
-  std::string_view outside_roots;
-  std::string_view real_outside_roots;
-  std::string_view system_path;
-  std::string_view out_of_scope;
-  std::string_view metadata_unreadable;
-  std::string_view pin_failed;
-  std::string_view no_longer_a_file;
-  std::string_view type_changed;
-  std::string_view risky;
-  std::string_view size_now_zero;
-  std::string_view size_grew;
-  // The act (act_on_checked): a refusal of the remover or the Trash, and a target that
-  // is no longer the checked object ("{}": the remover's text).
-  std::string_view act_failed;
-  std::string_view act_target_changed;
-  std::string_view cannot_resolve_home;
-  std::string_view outside_home;
-};
-
 // One item as the pipeline sees it. The job fills the first part; the steps fill the
 // rest.
 struct RemovalSubject {
@@ -99,6 +70,10 @@ struct RemovalSubject {
   std::string path;  // the absolute path the checks and the act use (its real bytes)
   std::optional<std::string> marked_protected;  // the mark's text
   bool app_excluded = false;
+  // The entry at the path is the item as it is: a link is checked, pinned and removed
+  // as the link, never followed (the canonical path is the canonical folder joined
+  // with the entry's name).
+  bool entry_itself = false;
   bool must_be_file = false;
   std::optional<std::string> expected_type;
   bool risky_refused = false;

@@ -38,16 +38,25 @@ MaintenancePaths maintenance_paths(const SystemRoots& roots) {
   };
 }
 
+MaintenanceRemovalScope maintenance_removal_scope(const std::optional<std::string>& home,
+                                                  const SystemRoots& roots) {
+  // Permanent removal never acts outside the home folder, so the temporary folders
+  // are no root here.
+  return MaintenanceRemovalScope{{}, CleanRoots{validate_home(home, roots), {}, {}}, roots};
+}
+
 MaintenanceEnv make_maintenance_env(ProcessRunner& runner, const Clock& clock,
                                     const SystemRoots& roots) {
   auto environment = process_environment();
   auto home = maintenance_home(environment);
+  auto removal = maintenance_removal_scope(home, roots);
   return MaintenanceEnv{runner,
                         clock,
                         std::move(environment),
                         std::move(home),
                         maintenance_paths(roots),
-                        kMaintenanceSupported};
+                        kMaintenanceSupported,
+                        std::move(removal)};
 }
 
 }  // namespace pt

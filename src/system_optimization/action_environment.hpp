@@ -10,6 +10,7 @@
 #include "platform/clock.hpp"
 #include "platform/process_runner.hpp"
 #include "platform/system_roots.hpp"
+#include "removal/clean_roots.hpp"
 
 namespace pt {
 
@@ -44,6 +45,19 @@ struct MaintenancePaths {
 // The macOS locations, resolved through `roots`.
 MaintenancePaths maintenance_paths(const SystemRoots& roots);
 
+// What the actions' removals are checked against (see maintenance_removal).
+struct MaintenanceRemovalScope {
+  // The preferences' excluded and whitelisted paths; an execution sets them.
+  std::vector<std::string> excluded_entries;
+  std::optional<CleanRoots> roots;  // none: every removal is refused
+  SystemRoots system_roots;
+};
+
+// Removals inside `home` only (validated as a removal boundary), system folders placed
+// by `roots`, nothing excluded yet.
+MaintenanceRemovalScope maintenance_removal_scope(const std::optional<std::string>& home,
+                                                  const SystemRoots& roots);
+
 struct MaintenanceEnv {
   ProcessRunner& runner;  // programs named bare ("pgrep") are looked up on PATH by it
   const Clock& clock;
@@ -51,6 +65,7 @@ struct MaintenanceEnv {
   std::optional<std::string> home;
   MaintenancePaths paths;
   bool supported = kMaintenanceSupported;
+  MaintenanceRemovalScope removal;
 };
 
 // The real environment: the process's variables and home folder, the macOS locations.

@@ -4,35 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "removal/canonical_path.hpp"
-#include "removal/checked_target.hpp"
-#include "removal/link_remover.hpp"
-#include "removal/permanent_remover.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
-#include "util/fs/file_identity.hpp"
 #include "util/tree_walk.hpp"
 
 namespace pt {
-namespace {
-
-bool remove_one(const std::string& path) {
-  if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return false;
-  std::string name = path_file_name(path);
-  if (name.empty() || name == "." || name == "..") return false;
-  // The folders above may be links (a home reached through one); the entry itself is
-  // never followed.
-  auto parent = resolve_canonical_path(path_parent(path));
-  if (!parent) return false;
-  std::string target = path_join(*parent, name);
-  auto facts = lstat_facts(target);
-  if (!facts) return false;
-  if (facts->is_link()) return remove_checked_link(target, facts->id).has_value();
-  auto pinned = pin_checked_target(target, target);
-  return pinned && remove_permanently(*pinned).has_value();
-}
-
-}  // namespace
 
 std::optional<std::string_view> name_extension(std::string_view name) {
   auto dot = name.rfind('.');
@@ -91,13 +67,6 @@ bool readable_regular_file(const std::string& path) {
   bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
   return regular;
-}
-
-std::uint64_t remove_paths(const std::vector<std::string>& paths) {
-  std::uint64_t removed = 0;
-  for (const auto& path : paths)
-    if (remove_one(path)) ++removed;
-  return removed;
 }
 
 }  // namespace pt

@@ -1,6 +1,6 @@
 #pragma once
 // File work of the maintenance actions: walks and listings of the user's Library,
-// file ages and sizes, and removal that never leaves the named paths.
+// file ages and sizes (removal: maintenance_removal).
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -30,11 +30,5 @@ std::optional<std::uint64_t> file_age_days(const std::string& path,
 std::uint64_t file_size_or_zero(const std::string& path);
 // A regular file (the entry itself, not a link) that this user can open for reading.
 bool readable_regular_file(const std::string& path);
-
-// Removes each path: a link is unlinked (never followed), a folder is emptied and
-// removed through folder handles without following any link inside or crossing to
-// another mount, a file is unlinked. Answers how many paths were really removed; a
-// missing path or a refusal counts nothing.
-std::uint64_t remove_paths(const std::vector<std::string>& paths);
 
 }  // namespace pt

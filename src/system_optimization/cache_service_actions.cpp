@@ -1,6 +1,7 @@
 #include "system_optimization/cache_service_actions.hpp"
 
 #include "system_optimization/action_files.hpp"
+#include "system_optimization/maintenance_removal.hpp"
 #include "system_optimization/program_output_checks.hpp"
 #include "system_optimization/program_runs.hpp"
 #include "util/app_paths.hpp"
@@ -37,11 +38,12 @@ ActionOutcome cache_refresh(ActionRunOptions& options, const MaintenanceEnv& env
         .with_metric("cacheBytes", cache_bytes);
   run_for_effect(env.runner, "qlmanage", {"-r", "cache"});
   run_for_effect(env.runner, "qlmanage", {"-r"});
-  const std::uint64_t removed = remove_paths(paths);
-  return ActionOutcome::applied("QuickLook 与 icon services cache 已刷新，清理 " +
-                                std::to_string(removed) + " 项")
-      .with_metric("cacheBytes", cache_bytes)
-      .with_metric("removedCount", removed);
+  const PathsRemoved removed = remove_paths(env, paths);
+  return unless_refused(removed,
+                        ActionOutcome::applied("QuickLook 与 icon services cache 已刷新，清理 " +
+                                               std::to_string(removed.count) + " 项")
+                            .with_metric("cacheBytes", cache_bytes)
+                            .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome launch_services_rebuild(ActionRunOptions& options, const MaintenanceEnv& env) {
@@ -84,11 +86,11 @@ ActionOutcome dock_refresh(ActionRunOptions& options, const MaintenanceEnv& env)
   if (options.dry_run)
     return ActionOutcome::would_apply("将刷新 Dock 并清理 " + std::to_string(count) + " 个 Dock DB")
         .with_metric("databaseCount", count);
-  const std::uint64_t removed = remove_paths(databases);
+  const PathsRemoved removed = remove_paths(env, databases);
   run_for_effect(env.runner, "killall", {"Dock"});
-  return ActionOutcome::applied("Dock 已刷新")
-      .with_metric("databaseCount", count)
-      .with_metric("removedCount", removed);
+  return unless_refused(removed, ActionOutcome::applied("Dock 已刷新")
+                                     .with_metric("databaseCount", count)
+                                     .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome memory_pressure_relief(ActionRunOptions& options, const MaintenanceEnv& env) {

@@ -7,6 +7,7 @@
 
 #include "system_optimization/action_files.hpp"
 #include "system_optimization/broken_file_finders.hpp"
+#include "system_optimization/maintenance_removal.hpp"
 #include "system_optimization/program_output_checks.hpp"
 #include "system_optimization/program_runs.hpp"
 #include "util/app_paths.hpp"
@@ -81,11 +82,12 @@ ActionOutcome saved_state_cleanup(ActionRunOptions& options, const MaintenanceEn
                                       " 个 30 天以上 savedState")
         .with_metric("candidateBytes", bytes)
         .with_metric("candidateCount", count);
-  const std::uint64_t removed = remove_paths(candidates);
-  return ActionOutcome::applied("已清理 " + std::to_string(removed) + " 个旧 App savedState")
-      .with_metric("candidateBytes", bytes)
-      .with_metric("candidateCount", count)
-      .with_metric("removedCount", removed);
+  const PathsRemoved removed = remove_paths(env, candidates);
+  return unless_refused(removed, ActionOutcome::applied("已清理 " + std::to_string(removed.count) +
+                                                        " 个旧 App savedState")
+                                     .with_metric("candidateBytes", bytes)
+                                     .with_metric("candidateCount", count)
+                                     .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome fix_broken_configs(ActionRunOptions& options, const MaintenanceEnv& env) {
@@ -103,10 +105,11 @@ ActionOutcome fix_broken_configs(ActionRunOptions& options, const MaintenanceEnv
   if (options.dry_run)
     return ActionOutcome::would_apply("将修复 " + std::to_string(count) + " 个损坏偏好文件")
         .with_metric("brokenCount", count);
-  const std::uint64_t removed = remove_paths(broken);
-  return ActionOutcome::applied("已修复 " + std::to_string(removed) + " 个损坏偏好文件")
-      .with_metric("brokenCount", count)
-      .with_metric("removedCount", removed);
+  const PathsRemoved removed = remove_paths(env, broken);
+  return unless_refused(
+      removed, ActionOutcome::applied("已修复 " + std::to_string(removed.count) + " 个损坏偏好文件")
+                   .with_metric("brokenCount", count)
+                   .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome prevent_network_dsstore(ActionRunOptions& options, const MaintenanceEnv& env) {
@@ -152,10 +155,11 @@ ActionOutcome shared_file_list_repair(ActionRunOptions& options, const Maintenan
     return ActionOutcome::would_apply("将修复 " + std::to_string(count) +
                                       " 个损坏 shared file list")
         .with_metric("brokenCount", count);
-  const std::uint64_t removed = remove_paths(broken);
-  return ActionOutcome::applied("已修复 " + std::to_string(removed) + " 个损坏 shared file list")
-      .with_metric("brokenCount", count)
-      .with_metric("removedCount", removed);
+  const PathsRemoved removed = remove_paths(env, broken);
+  return unless_refused(removed, ActionOutcome::applied("已修复 " + std::to_string(removed.count) +
+                                                        " 个损坏 shared file list")
+                                     .with_metric("brokenCount", count)
+                                     .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome login_items_audit(ActionRunOptions&, const MaintenanceEnv& env) {
@@ -194,10 +198,11 @@ ActionOutcome launch_agents_cleanup(ActionRunOptions& options, const Maintenance
     return ActionOutcome::would_apply("将清理 " + std::to_string(count) + " 个 broken LaunchAgent")
         .with_metric("brokenCount", count);
   for (const auto& agent : broken) run_for_effect(env.runner, "launchctl", {"unload", agent});
-  const std::uint64_t removed = remove_paths(broken);
-  return ActionOutcome::applied("已清理 " + std::to_string(removed) + " 个 broken LaunchAgent")
-      .with_metric("brokenCount", count)
-      .with_metric("removedCount", removed);
+  const PathsRemoved removed = remove_paths(env, broken);
+  return unless_refused(removed, ActionOutcome::applied("已清理 " + std::to_string(removed.count) +
+                                                        " 个 broken LaunchAgent")
+                                     .with_metric("brokenCount", count)
+                                     .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome disk_permissions_repair(ActionRunOptions& options, const MaintenanceEnv& env) {

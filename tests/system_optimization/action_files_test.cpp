@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "support/temp_home.hpp"
-#include "support/tree_snapshot.hpp"
 #include "support/unprivileged.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
@@ -32,49 +31,6 @@ TEST(ActionFilesTest, ExtensionIsTheTextAfterTheLastDot) {
   for (const auto& c : cases) EXPECT_EQ(name_extension(c.name), c.ext) << c.name;
   EXPECT_TRUE(has_extension("/x/y.dir/a.db", "db"));
   EXPECT_FALSE(has_extension("/x/y.db/a", "db"));
-}
-
-TEST(ActionFilesTest, RemovePathsUnlinksTopLevelLinksAndNeverLeavesTheNamedPaths) {
-  test::TempHome home;
-  std::string outside = path_join(home.root(), "outside");
-  std::string outside_file = path_join(outside, "keep.txt");
-  home.mkdir("../outside");
-  home.write("../outside/keep.txt", "precious");
-  home.write("../outside/sub/deep.txt", "precious too");
-  auto before = test::tree_snapshot(outside);
-
-  // A link at the top level to a folder outside.
-  std::string top_link = home.path("Caches/linked");
-  home.mkdir("Caches");
-  ASSERT_EQ(::symlink(outside.c_str(), top_link.c_str()), 0);
-  // A folder holding links to a file and a folder outside.
-  std::string tree = home.mkdir("Caches/tree");
-  home.write("Caches/tree/own.txt", "x");
-  ASSERT_EQ(::symlink(outside_file.c_str(), home.path("Caches/tree/file-link").c_str()), 0);
-  ASSERT_EQ(::symlink(outside.c_str(), home.path("Caches/tree/dir-link").c_str()), 0);
-  std::string file = home.write("Caches/plain.db", "y");
-
-  EXPECT_EQ(remove_paths({top_link, home.path("Caches/missing"), tree, file}), 3u);
-  struct stat st {};
-  EXPECT_NE(::lstat(top_link.c_str(), &st), 0);
-  EXPECT_NE(::lstat(tree.c_str(), &st), 0);
-  EXPECT_NE(::lstat(file.c_str(), &st), 0);
-  EXPECT_EQ(test::tree_snapshot(outside), before);
-
-  EXPECT_EQ(remove_paths({home.path("nothing"), "relative/path", ""}), 0u);
-}
-
-TEST(ActionFilesTest, RemovePathsCountsARefusalAsNothing) {
-  test::TempHome home;
-  std::string locked = home.mkdir("locked");
-  std::string inner = home.write("locked/inner.db", "x");
-  test::open_up_to_root(home.root());
-  ::chmod(home.home().c_str(), 0777);
-  ::chmod(locked.c_str(), 0555);
-  ::chmod(inner.c_str(), 0666);
-  auto answer = test::run_unprivileged([&] { return std::to_string(remove_paths({inner})); });
-  EXPECT_EQ(answer, "0");
-  EXPECT_TRUE(path_exists(inner));
 }
 
 TEST(ActionFilesTest, WalkEntriesStaysBelowTheFolderAndOutOfLinks) {

@@ -4,12 +4,12 @@
 
 namespace pt::test {
 
-MaintenanceFixture::MaintenanceFixture() {
+MaintenanceFixture::MaintenanceFixture() : system_roots(path_join(home.root(), "system")) {
   runner.outcome = cannot_start();
   variables["HOME"] = home.home();
   variables["USER"] = "alice";
   home_folder = home.home();
-  paths = maintenance_paths(SystemRoots(path_join(home.root(), "system")));
+  paths = maintenance_paths(system_roots);
 }
 
 MaintenanceEnv MaintenanceFixture::env(bool supported) {
@@ -18,7 +18,13 @@ MaintenanceEnv MaintenanceFixture::env(bool supported) {
     if (it == variables.end()) return std::nullopt;
     return it->second;
   };
-  return MaintenanceEnv{runner, clock, lookup, home_folder, paths, supported};
+  return MaintenanceEnv{runner,
+                        clock,
+                        lookup,
+                        home_folder,
+                        paths,
+                        supported,
+                        maintenance_removal_scope(home_folder, system_roots)};
 }
 
 void MaintenanceFixture::program_exists(const std::string& name) {

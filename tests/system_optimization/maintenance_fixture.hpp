@@ -1,7 +1,8 @@
 #pragma once
 // What the maintenance action tests share: a fixture home, a scripted runner on which
 // every unscripted program cannot start, a fake clock, a table of environment
-// variables, and an environment that lets the actions run on this machine.
+// variables, and an environment that lets the actions run on this machine; removals
+// are allowed in the fixture home.
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ class MaintenanceFixture {
   FakeClock clock;
   std::map<std::string, std::string> variables;  // HOME and USER preset
   std::optional<std::string> home_folder;        // what the actions take as home
+  SystemRoots system_roots;                      // the fixture root's "system" folder
   MaintenancePaths paths;                        // under the fixture root
 };
 

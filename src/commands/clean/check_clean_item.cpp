@@ -7,28 +7,6 @@
 
 namespace pt {
 
-const RemovalTexts kCleanTexts{
-    .gone = kPathGone,
-    .excluded = kPathExcluded,
-    .app_excluded = kAppExcluded,
-    .link = kPathIsLink,
-    .inaccessible = kPathInaccessible,
-    .outside_roots = kPathOutsideRoots,
-    .real_outside_roots = kRealPathOutsideRoots,
-    .metadata_unreadable = kMetadataUnreadable,
-    .pin_failed = kPathGone,
-    .no_longer_a_file = kNoLongerAFile,
-    .type_changed = kTypeChanged,
-    .risky = kRiskyNoDelete,
-    .size_now_zero = kSizeNowZero,
-    .size_grew = kSizeGrew,
-    .act_failed = "{}",
-    // The object checked is no longer at its path: for the user, it is gone.
-    .act_target_changed = kPathGone,
-    .cannot_resolve_home = kCannotResolveHome,
-    .outside_home = kOutsideHomeForDelete,
-};
-
 RemovalJob clean_removal_job(const Prefs& prefs, const CleanRoots& roots) {
   using C = RemovalCheck;
   return RemovalJob{

@@ -12,23 +12,10 @@
 
 namespace pt {
 
-inline constexpr const char* kPathGone = "路径已不存在";
-inline constexpr const char* kPathExcluded = "路径已被排除规则保护";
-inline constexpr const char* kAppExcluded = "应用已被排除规则保护";
-inline constexpr const char* kPathIsLink = "路径是符号链接，已跳过以避免越界清理";
-inline constexpr const char* kPathInaccessible = "路径不可访问: {}";
-inline constexpr const char* kPathOutsideRoots = "路径不在允许清理范围内";
-inline constexpr const char* kRealPathOutsideRoots = "真实路径不在允许清理范围内";
-inline constexpr const char* kMetadataUnreadable = "路径元数据读取失败: {}";
-inline constexpr const char* kNoLongerAFile = "项目类型已变化，扫描时是文件候选";
-inline constexpr const char* kRiskyNoDelete = "高风险项目不允许直接永久删除";
-inline constexpr const char* kSizeNowZero = "路径大小已变化为 0，跳过清理";
-inline constexpr const char* kTypeChanged = "项目类型已变化：扫描时 {}，当前 {}";
-inline constexpr const char* kSizeGrew = "路径大小变化过大：扫描时 {}，当前 {}";
 inline constexpr std::uint64_t kCleanSizeWalkCap = 120000;
 
-// The clean job's texts, the act's included.
-extern const RemovalTexts kCleanTexts;
+// The clean job's texts: the pipeline's defaults.
+inline constexpr RemovalTexts kCleanTexts = removal_texts({});
 
 struct CheckedCleanItem {
   std::uint64_t measured_size = 0;

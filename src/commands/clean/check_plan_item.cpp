@@ -20,22 +20,6 @@ bool touches_trash_folder(const std::string& path, const std::optional<std::stri
 
 }  // namespace
 
-const RemovalTexts kPlanTexts{
-    .gone = kPlanPathGone,
-    .excluded = kPlanPathProtected,
-    .protected_path = kPlanPathProtected,
-    .link = kPlanPathIsLink,
-    .inaccessible = kPlanPathInaccessible,
-    .outside_roots = kPlanPathOutsideRoots,
-    .real_outside_roots = kPlanPathOutsideRoots,
-    .system_path = kPlanSystemPath,
-    .pin_failed = kPlanPathGone,
-    .size_now_zero = kPlanSizeNowZero,
-    .act_failed = kPlanTrashFailed,
-    // The object checked is no longer at its path: for the user, it is gone.
-    .act_target_changed = kPlanPathGone,
-};
-
 TrashFolder trash_folder_of(const PlanEnvironment& env) {
   TrashFolder out;
   out.path = env.trash_folder;
@@ -74,7 +58,7 @@ RemovalSubject plan_removal_subject(const DeepCleanItem& item) {
   s.text = item.path;
   // The checks and the move act on the path's real bytes, not on its text form.
   s.path = item.real_path.empty() ? item.path : item.real_path;
-  if (item.is_protected) s.marked_protected = kPlanPathProtected;
+  if (item.is_protected) s.marked_protected = std::string(kRemovalPathProtected);
   s.scanned_size = item.size_bytes;
   return s;
 }

@@ -12,18 +12,15 @@
 
 namespace pt {
 
-inline constexpr const char* kPlanPathProtected = "路径已被保护规则排除";
-inline constexpr const char* kPlanPathGone = "路径已不存在";
-inline constexpr const char* kPlanPathIsLink = "拒绝清理符号链接路径";
-inline constexpr const char* kPlanPathInaccessible = "路径不可访问: {}";
-inline constexpr const char* kPlanPathOutsideRoots = "路径不在允许清理范围内";
-inline constexpr const char* kPlanSystemPath = "拒绝清理受保护系统路径";
-inline constexpr const char* kPlanSizeNowZero = "路径大小已变化为 0，跳过清理";
-inline constexpr const char* kPlanTrashFailed = "移入废纸篓失败: {}";
 inline constexpr std::uint64_t kPlanSizeWalkCap = 160000;
 
-// The one-click job's texts, the move's included.
-extern const RemovalTexts kPlanTexts;
+// The one-click job's texts: the pipeline's defaults, but for these.
+inline constexpr RemovalTexts kPlanTexts = removal_texts({
+    .excluded = kRemovalPathProtected,
+    .link = "拒绝清理符号链接路径",
+    .real_outside_roots = kRemovalOutsideRoots,
+    .act_failed = "移入废纸篓失败: {}",
+});
 
 // The platform's Trash folder, as the planner and the job compare it.
 struct TrashFolder {

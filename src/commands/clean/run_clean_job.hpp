@@ -13,10 +13,6 @@
 
 namespace pt {
 
-inline constexpr const char* kCannotResolveHome = "cannot resolve home directory";
-inline constexpr const char* kOutsideHomeForDelete =
-    "refusing to permanently delete paths outside the home directory";
-
 struct CleanJob {
   std::string job_id;
   std::vector<CleanItem> items;  // copies, in resolution order
