@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 
-#include "util/dir_listing.hpp"
+#include "util/fs/fs_calls.hpp"
 #include "util/fs/unique_fd.hpp"
 
 namespace pt {
@@ -12,10 +12,14 @@ std::vector<NamedEntry> snapshot_entries(const std::string& folder) {
   if (folder.find('\0') != std::string::npos) return out;
   UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.valid()) return out;
-  auto listing = list_directory(folder, false, nullptr);
-  for (const auto& entry : listing.entries) {
-    auto facts = entry_facts_at(dir.get(), entry.name.c_str());
-    if (facts) out.push_back(NamedEntry{entry.name, facts->id, facts->since});
+  // Listed through the handle: the names and their facts come from one folder, even
+  // when another has taken its path since it was opened.
+  os_fs::DirReader reader(dir.get());
+  FsDirEntry listed;
+  while (reader.next(listed)) {
+    std::string name(listed.name);
+    if (auto facts = entry_facts_at(dir.get(), name.c_str()))
+      out.push_back(NamedEntry{std::move(name), facts->id, facts->since});
   }
   return out;
 }
