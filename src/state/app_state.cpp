@@ -14,6 +14,7 @@ AppState::AppState(const StatePoisonReport& report) {
   name_reports(*scan_results, "scan_results", report);
   name_reports(*scan_jobs, "scan_jobs", report);
   name_reports(*deep_clean_plans, "deep_clean_plans", report);
+  name_reports(*last_deep_clean_plan, "last_deep_clean_plan", report);
   name_reports(*ai_analyses, "ai_analyses", report);
   name_reports(*item_analyses, "item_analyses", report);
   name_reports(*deep_clean_item_analyses, "deep_clean_item_analyses", report);

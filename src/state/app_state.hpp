@@ -1,5 +1,5 @@
 #pragma once
-// The shared state of the running program: seven fields, each behind its own lock.
+// The shared state of the running program: eight fields, each behind its own lock.
 // Values are copied out under the lock and used after it is released; no code holds
 // two of these locks at once.
 #include <atomic>
@@ -37,6 +37,10 @@ struct AppState {
   std::shared_ptr<Guarded<std::map<std::string, std::shared_ptr<const DeepCleanPlan>>>>
       deep_clean_plans =
           std::make_shared<Guarded<std::map<std::string, std::shared_ptr<const DeepCleanPlan>>>>();
+  // The one-click plan answered last: what the user was shown, and the only plan whose
+  // Trash entries an execution removes.
+  std::shared_ptr<Guarded<std::shared_ptr<const DeepCleanPlan>>> last_deep_clean_plan =
+      std::make_shared<Guarded<std::shared_ptr<const DeepCleanPlan>>>();
   std::shared_ptr<Guarded<std::map<std::string, std::shared_ptr<const AiAnalysisResult>>>>
       ai_analyses = std::make_shared<
           Guarded<std::map<std::string, std::shared_ptr<const AiAnalysisResult>>>>();

@@ -10,6 +10,7 @@
 #include "commands/clean/clean_progress.hpp"
 #include "commands/clean/empty_trash_folder.hpp"
 #include "commands/clean/forget_cleaned_items.hpp"
+#include "commands/clean/shown_plans.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "lib/app_context.hpp"
 #include "lib/clean_rule_refs.hpp"
@@ -34,26 +35,33 @@ Json removed_item_to_json(const DeepCleanRemovedItem& item) {
   return out;
 }
 
-Status empty_trash_item(const AppContext& ctx, const DeepCleanItem& item,
-                        const CheckedTarget& target, const RemovalHooks& hooks) {
-  if (hooks.between_check_and_act) hooks.between_check_and_act(target);
-  if (!ctx.trash) return fail(std::string("清空废纸篓失败: ") + kNotAvailableHere);
-  auto emptied = empty_trash_folder(target, item.trash_entries, *ctx.trash);
+// The entries of `shown` (the Trash item as the user saw it) that are still there.
+// The size counted: what the checks measured, at most the size shown, and nothing
+// when no entry went.
+Result<std::uint64_t> empty_trash_item(const PlanItemRun& run, const DeepCleanItem& shown,
+                                       const RemovalSubject& checked) {
+  if (run.hooks.between_check_and_act) run.hooks.between_check_and_act(*checked.target);
+  if (!run.ctx.trash) return fail(std::string("清空废纸篓失败: ") + kNotAvailableHere);
+  auto emptied = empty_trash_folder(*checked.target, shown.trash_entries, *run.ctx.trash);
   if (!emptied) return fail("清空废纸篓失败: " + emptied.error());
-  return {};
+  if (*emptied == 0) return std::uint64_t{0};
+  return std::min(checked.measured_size, shown.size_bytes);
 }
 
 }  // namespace
 
 Result<std::uint64_t> execute_plan_item(const PlanItemRun& run, const DeepCleanItem& item) {
-  RemovalJob removal = plan_removal_job(item, run.prefs, run.roots, run.trash, run.env);
-  RemovalSubject subject = plan_removal_subject(item);
+  const bool trash_item = is_trash_item(item, run.trash);
+  const DeepCleanItem* shown = trash_item ? plan_item(run.shown, item.id) : nullptr;
+  if (trash_item && (!shown || !is_trash_item(*shown, run.trash))) return fail(kTrashItemNotShown);
+  const DeepCleanItem& subject_item = trash_item ? *shown : item;
+  RemovalJob removal = plan_removal_job(subject_item, run.prefs, run.roots, run.trash, run.env);
+  RemovalSubject subject = plan_removal_subject(subject_item);
   Status done = run_removal_checks(removal, subject, run.hooks);
   if (!done) return fail(done.error());
-  done = is_trash_item(item, run.trash)
-             ? empty_trash_item(run.ctx, item, *subject.target, run.hooks)
-             : act_on_checked(removal, subject, RemovalAct::move_to_trash, run.ctx.trash.get(),
-                              run.hooks);
+  if (trash_item) return empty_trash_item(run, *shown, subject);
+  done =
+      act_on_checked(removal, subject, RemovalAct::move_to_trash, run.ctx.trash.get(), run.hooks);
   if (!done) return fail(done.error());
   return subject.measured_size;
 }
@@ -106,7 +114,9 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   std::vector<DeepCleanItem> work;
   for (const auto& id : selected_ids) work.push_back(*by_id.at(id));
 
-  const PlanItemRun run{ctx, env, prefs, clean_roots(ctx.roots), trash_folder_of(env), hooks};
+  const auto shown = last_shown_plan(*ctx.state);
+  const PlanItemRun run{ctx,   env,        prefs, clean_roots(ctx.roots), trash_folder_of(env),
+                        hooks, shown.get()};
   const TrashFolder& trash = run.trash;
   // The Trash is emptied before anything is moved into it: what this run moves there
   // stays restorable, and no byte is counted twice.

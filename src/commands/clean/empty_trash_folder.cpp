@@ -25,18 +25,20 @@ Status remove_record(const TrashFolders& folders, const std::string& record) {
 
 }  // namespace
 
-Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEntry>& planned,
-                          const Trash& trash) {
+Result<std::size_t> empty_trash_folder(const CheckedTarget& folder,
+                                       const std::vector<NamedEntry>& planned, const Trash& trash) {
   auto folders = trash.open_trash_folders();
   if (!folders) return fail(folders.error());
   if (folders->files_facts.id != folder.identity) return fail("the Trash folder changed");
   std::optional<std::string> first_error;
+  std::size_t removed_count = 0;
   for (const auto& entry : planned) {
     // Gone, or another object under the name: not what the plan saw.
     if (!still_entry(folders->files.get(), entry)) continue;
     auto removed =
         remove_entry_at(folders->files.get(), folders->files_facts, entry.name, entry.identity);
     if (removed) {
+      ++removed_count;
       Status record = remove_record(*folders, trash.record_name_of(entry.name));
       if (!record && !first_error) first_error = record.error();
       continue;
@@ -48,7 +50,7 @@ Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEn
     if (!first_error) first_error = removed.error().text;
   }
   if (first_error) return fail(*first_error);
-  return {};
+  return removed_count;
 }
 
 }  // namespace pt

@@ -4,6 +4,7 @@
 // the Trash folder's own handle, each entry checked again on its own; whatever arrived since stays,
 // and so does the folder. Nothing on another mount is entered, and a Trash folder that is itself
 // another mount is refused.
+#include <cstddef>
 #include <vector>
 
 #include "platform/trash.hpp"
@@ -12,12 +13,12 @@
 
 namespace pt {
 
-// `folder` is the checked Trash folder, which the facility's folder must still be. An
-// error when the folder cannot be used or some entry could not be removed (the others
-// are gone); the text is the first failure's wording. Entries that vanished or changed
-// meanwhile are left alone. The record the facility keeps of each removed entry goes
-// too when it is a regular file; one that cannot be removed is a failure as well.
-Status empty_trash_folder(const CheckedTarget& folder, const std::vector<NamedEntry>& planned,
-                          const Trash& trash);
+// `folder` is the checked Trash folder, which the facility's folder must still be. The
+// number of entries removed; an error when the folder cannot be used or some entry could not be
+// removed (the others are gone); the text is the first failure's wording. Entries that vanished or
+// changed meanwhile are left alone. The record the facility keeps of each removed entry goes too
+// when it is a regular file; one that cannot be removed is a failure as well.
+Result<std::size_t> empty_trash_folder(const CheckedTarget& folder,
+                                       const std::vector<NamedEntry>& planned, const Trash& trash);
 
 }  // namespace pt

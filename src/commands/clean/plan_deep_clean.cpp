@@ -1,7 +1,8 @@
 // plan_deep_clean: builds a one-click plan behind the Full Disk Access gate, keeps a
-// copy under its id (the one-click item analysis reads it) and answers it.
+// copy under its id as the plan shown last, and answers it.
 #include "clean_plan/build_deep_clean_plan.hpp"
 #include "commands/clean/deep_clean_gate.hpp"
+#include "commands/clean/shown_plans.hpp"
 #include "commands/command_handlers.hpp"
 #include "lib/prefs_store.hpp"
 
@@ -16,8 +17,7 @@ Result<Json> cmd_plan_deep_clean(AppContext& ctx, ArgReader&) {
   auto prefs = load_prefs(static_cast<KeyStore*>(nullptr)).value_or(default_prefs());
   auto plan =
       std::make_shared<const DeepCleanPlan>(build_deep_clean_plan(prefs, plan_environment(ctx)));
-  // An unusable store only skips keeping the copy.
-  (void)ctx.state->deep_clean_plans->update([&](auto& plans) { plans[plan->id] = plan; });
+  keep_shown_plan(*ctx.state, plan);
   return deep_clean_plan_to_json(*plan);
 }
 

@@ -59,8 +59,25 @@ std::string topdir_origin(const TrashSource& item, std::size_t depth) {
   return out;
 }
 
+// After the rename: `name` in files/ must be the approved object. Between the last
+// check and the rename another object may have taken the entry's name in its folder
+// and been moved in its place; it goes back where it came from, without a record.
+// When it cannot (the name is taken there again), it stays with its record, so
+// nothing is left in the Trash that cannot be restored.
+std::expected<void, RemovalError> confirm_moved(const TrashDirs& trash, const TrashSource& item,
+                                                const std::string& name,
+                                                const std::string& record) {
+  auto arrived = entry_facts_at(trash.files.get(), name.c_str());
+  if (arrived && arrived->id == item.identity) return {};
+  bool gone = !arrived && arrived.error() == ENOENT;
+  if (gone || rename_noreplace(trash.files.get(), name, item.parent_fd, item.name) == 0)
+    ::unlinkat(trash.info.get(), record.c_str(), 0);
+  return changed("the path now names another object");
+}
+
 std::expected<void, RemovalError> move_into(const TrashDirs& trash, const TrashSource& item,
-                                            const std::string& origin) {
+                                            const std::string& origin,
+                                            const std::function<void()>& last_window) {
   const std::string record_text = trash_info_text(origin, std::chrono::system_clock::now());
   for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
     const std::string name = trash_entry_name(item.name, attempt);
@@ -85,10 +102,13 @@ std::expected<void, RemovalError> move_into(const TrashDirs& trash, const TrashS
       drop_record();
       return changed("the path now names another object");
     }
-    if (rename_noreplace(item.parent_fd, item.name, trash.files.get(), name) == 0) return {};
+    if (last_window) last_window();
+    if (rename_noreplace(item.parent_fd, item.name, trash.files.get(), name) == 0)
+      return confirm_moved(trash, item, name, record);
     int e = errno;
     drop_record();
-    if (e == EEXIST) continue;  // an entry without a record holds the name
+    if (e == EEXIST) continue;                          // an entry without a record holds the name
+    if (e == ENOENT) return changed(os_error_text(e));  // gone since the last check
     return failed(os_error_text(e));
   }
   return failed("no free name in the Trash");
@@ -112,10 +132,11 @@ std::expected<void, RemovalError> FreedesktopTrash::move_to_trash(const TrashSou
   if (crosses_mount(*parent, *entry)) return failed(os_error_text(EXDEV));
   auto home = open_home_trash(true);
   if (!home) return failed(home.error());
-  if (!crosses_mount(home->files_facts, *entry)) return move_into(*home, item, item.path);
+  if (!crosses_mount(home->files_facts, *entry))
+    return move_into(*home, item, item.path, last_window_);
   auto topdir = open_topdir_trash(item.parent_fd, *entry);
   if (!topdir) return failed(topdir.error());
-  return move_into(topdir->dirs, item, topdir_origin(item, topdir->depth));
+  return move_into(topdir->dirs, item, topdir_origin(item, topdir->depth), last_window_);
 }
 
 std::string FreedesktopTrash::trash_folder() const {

@@ -56,7 +56,7 @@ TEST(EmptyTrashFolder, ARecordThatCannotBeRemovedIsAFailure) {
   ::chmod((trash_root + "/info").c_str(), 0555);
   test::open_up_to_root(trash_root);
   auto answer = test::run_unprivileged([&]() -> std::string {
-    Status emptied = empty_trash_folder(folder, planned, trash);
+    auto emptied = empty_trash_folder(folder, planned, trash);
     return emptied ? "emptied" : emptied.error();
   });
   ASSERT_TRUE(answer);

@@ -18,6 +18,7 @@
 #include "clean_plan/build_deep_clean_plan.hpp"
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/deep_clean_job.hpp"
+#include "commands/clean/shown_plans.hpp"
 #include "commands/storage/clean_history_store.hpp"
 #include "platform/linux/freedesktop_trash.hpp"
 #include "support/mount_namespace.hpp"
@@ -59,18 +60,29 @@ struct AttackFixture : test::CleanJobFixture {
     ADD_FAILURE() << "no history entry";
     return {};
   }
-  // Plans, then executes the items with these display paths, in this order.
+  // Plans and shows the plan, then executes the items with these display paths, in
+  // this order.
   DeepCleanResult one_click(const std::vector<std::string>& displays,
                             const RemovalHooks& hooks = {}) {
-    PlanEnvironment env = plan_environment(ctx);
-    DeepCleanPlan plan = build_deep_clean_plan(default_prefs(), env);
+    return execute(show_plan(), displays, hooks);
+  }
+  std::shared_ptr<const DeepCleanPlan> show_plan() {
+    auto plan = std::make_shared<const DeepCleanPlan>(
+        build_deep_clean_plan(default_prefs(), plan_environment(ctx)));
+    keep_shown_plan(*ctx.state, plan);
+    return plan;
+  }
+  // Executes the items of `plan` with these display paths.
+  DeepCleanResult execute(const std::shared_ptr<const DeepCleanPlan>& plan,
+                          const std::vector<std::string>& displays,
+                          const RemovalHooks& hooks = {}) {
     std::vector<std::string> ids;
     for (const auto& display : displays)
-      for (const auto& group : plan.groups)
+      for (const auto& group : plan->groups)
         for (const auto& it : group.items)
           if (it.display_path == display) ids.push_back(it.id);
     EXPECT_EQ(ids.size(), displays.size()) << "not all planned";
-    auto result = run_deep_clean_job(ctx, env, default_prefs(), ids, hooks);
+    auto result = run_deep_clean_job(ctx, plan_environment(ctx), default_prefs(), ids, hooks);
     EXPECT_TRUE(result) << result.error();
     return result.value_or(DeepCleanResult{});
   }
@@ -258,6 +270,146 @@ TEST(TrashAttacks, AWatcherSwappingTheFolderWhenTheRecordAppearsMovesNothingOuts
   }
 }
 
+// ~/Library/Caches/<name>.moved, a link to an outside folder, made ready for the swap.
+void ready_link(const std::string& caches, const std::string& name, const std::string& outside) {
+  (void)::symlink(outside.c_str(), (caches + "/" + name + ".moved").c_str());
+}
+
+// In one step: the link takes the item's name, the item becomes <name>.moved.
+void swap_item_for_link(const std::string& caches, const std::string& name) {
+  std::string item = caches + "/" + name;
+  (void)swap_names(item, item + ".moved");
+}
+
+// The item is swapped for a link right after the last check in its folder, before the
+// rename: the link that arrived in Trash/files goes back, its record goes, and the item
+// fails as changed; nothing is counted and nothing outside moves.
+TEST(TrashAttacks, AnItemSwappedInTheLastWindowOfTheMoveIsMovedBack) {
+  for (bool one_click : {false, true}) {
+    const char* road = one_click ? "one-click" : "clean";
+    AttackFixture f;
+    std::string caches = f.home.mkdir("Library/Caches");
+    f.home.write("Library/Caches/Victim/data", std::string(600, 'v'));
+    fs::create_directories(f.outside + "/target");
+    std::ofstream(f.outside + "/target/victim.txt") << "victim";
+    ready_link(caches, "Victim", f.outside + "/target");
+    int windows = 0;
+    f.ctx.trash = std::make_shared<FreedesktopTrash>([&] {
+      if (windows++ == 0) swap_item_for_link(caches, "Victim");
+    });
+    test::VictimLedger ledger(f.outside);
+    std::string reason;
+    std::uint64_t counted = 0, succeeded = 0;
+    if (one_click) {
+      auto result = f.one_click({"~/Library/Caches/Victim"});
+      if (!result.failed_items.empty()) reason = result.failed_items[0].reason;
+      counted = result.cleaned_bytes, succeeded = result.succeeded_count;
+    } else {
+      auto entry = f.clean({"~/Library/Caches/Victim"});
+      if (!entry.failures.empty()) reason = entry.failures[0].reason;
+      counted = entry.freed_bytes, succeeded = entry.succeeded_count;
+    }
+    EXPECT_EQ(windows, 1) << road;
+    EXPECT_EQ(reason, "路径已不存在") << road;
+    EXPECT_EQ(succeeded, 0u) << road;
+    EXPECT_EQ(counted, 0u) << road;
+    EXPECT_TRUE(fs::is_symlink(caches + "/Victim")) << road;
+    EXPECT_EQ(read_all(caches + "/Victim.moved/data"), std::string(600, 'v')) << road;
+    EXPECT_TRUE(fs::is_empty(f.trash_dir + "/files")) << road;
+    EXPECT_TRUE(fs::is_empty(f.trash_dir + "/info")) << road;
+    EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched) << road;
+  }
+}
+
+// As soon as an item's record appears in Trash/info, exchanges the item with its ready
+// link again and again, so that the check before the move and the move itself may see
+// different objects, until an entry arrives in Trash/files, the item is gone, or after
+// 20000 exchanges.
+class SwapItemOnRecord {
+ public:
+  SwapItemOnRecord(const std::string& trash, std::string caches)
+      : caches_(std::move(caches)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    info_ = ::inotify_add_watch(fd_, (trash + "/info").c_str(), IN_CREATE);
+    files_ = ::inotify_add_watch(fd_, (trash + "/files").c_str(), IN_MOVED_TO | IN_CREATE);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~SwapItemOnRecord() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  bool watching() const { return fd_ >= 0 && info_ >= 0 && files_ >= 0; }
+  int struck() const { return struck_; }
+
+ private:
+  void run() {
+    alignas(inotify_event) char buf[8192];
+    const std::string suffix = ".trashinfo";
+    // Reading without waiting: a thread woken by poll comes too late for the window.
+    while (!stop_) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+        std::string record = event->len ? event->name : "";
+        if (event->wd == info_ && record.ends_with(suffix))
+          toggle(caches_ + "/" + record.substr(0, record.size() - suffix.size()), buf);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+  void toggle(const std::string& item, char* buf) {
+    ++struck_;
+    for (int i = 0; i < 20000; ++i) {
+      if (!swap_names(item, item + ".moved")) return;
+      if (::read(fd_, buf, 8192) > 0) return;  // the move happened
+    }
+  }
+  std::string caches_;
+  int fd_;
+  int info_ = -1, files_ = -1;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> struck_ = 0;
+  std::thread thread_;
+};
+
+// The same swap made by a watcher on Trash/info, over 300 cleans of one folder each:
+// whenever it lands, the Trash holds only approved folders, each with its record, and
+// a clean that reports success moved the folder itself.
+TEST(TrashAttacks, AWatcherSwappingTheItemWhenItsRecordAppearsNeverMovesTheLink) {
+  constexpr int kRuns = 300;
+  AttackFixture f;
+  std::string caches = f.home.mkdir("Library/Caches");
+  fs::create_directories(f.outside + "/target");
+  std::ofstream(f.outside + "/target/victim.txt") << "victim";
+  test::VictimLedger ledger(f.outside);
+  int wrong = 0, failed = 0, struck = 0;
+  {
+    SwapItemOnRecord watcher(f.trash_dir, caches);
+    ASSERT_TRUE(watcher.watching());
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string name = "R" + std::to_string(run);
+      f.home.write("Library/Caches/" + name + "/data", std::string(600, 'r'));
+      ready_link(caches, name, f.outside + "/target");
+      auto entry = f.clean({"~/Library/Caches/" + name});
+      const std::string in_trash = f.trash_dir + "/files/" + name;
+      const bool link_moved = fs::is_symlink(in_trash);
+      const bool folder_moved =
+          !link_moved && read_all(in_trash + "/data") == std::string(600, 'r');
+      const bool recorded = fs::exists(f.trash_dir + "/info/" + name + ".trashinfo");
+      if (link_moved || recorded != (link_moved || folder_moved) ||
+          (entry.succeeded_count == 1) != folder_moved)
+        ++wrong;
+      failed += static_cast<int>(entry.failed_count);
+    }
+    struck = watcher.struck();
+  }
+  EXPECT_EQ(wrong, 0) << "of " << kRuns << " runs";
+  EXPECT_GT(struck, 0);
+  EXPECT_EQ(test::to_string(ledger.compare(f.home.root())), kNothingTouched);
+  std::printf("[ race ] %d runs, %d struck, %d items failed as changed, %d wrong\n", kRuns, struck,
+              failed, wrong);
+}
+
 // Trash/files, or the whole Trash, bind-mounted from elsewhere: the Trash item refuses
 // to empty another mount and everything there stays.
 TEST(TrashAttacks, ATrashBindMountedFromElsewhereIsNotEmptied) {
@@ -339,6 +491,58 @@ TEST(TrashAttacks, ATrashFolderSwappedAfterItsChecksIsNotEmptied) {
   EXPECT_EQ(result.failed_items[0].reason, "清空废纸篓失败: the Trash folder changed");
   EXPECT_EQ(read_all(f.trash_dir + "/checked/old.txt"), "old");
   EXPECT_EQ(read_all(f.trash_dir + "/files/old.txt"), "other");
+}
+
+// Entries that reach the Trash after the plan was shown stay, whatever the execution's
+// own plan sees: a 3 MB file arriving after a small Trash was shown, a planned name
+// taken by a new object, and a second plan shown before the execution (its entries
+// count, not the first plan's). The size counted is at most the size shown.
+TEST(TrashAttacks, OneClickRemovesOnlyTheTrashEntriesOfThePlanShownLast) {
+  AttackFixture f;
+  f.home.write(".local/share/Trash/files/old.txt", std::string(12 * 1024, 'o'));
+  f.home.write(".local/share/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
+  f.home.write(".local/share/Trash/files/seen-second.txt", "s");
+  auto first = f.show_plan();
+  f.home.write(".local/share/Trash/files/between.txt", "b");
+  auto second = f.show_plan();  // sees between.txt too
+  std::string late = f.home.write(".local/share/Trash/files/late.bin", std::string(3 << 20, 'x'));
+  f.home.write(".local/share/Trash/info/late.bin.trashinfo", "[Trash Info]\n");
+  test::VictimLedger inside(f.trash_dir);
+  const auto shown = plan_item(second.get(), deep_clean_item_id(f.trash_dir + "/files"));
+  ASSERT_NE(shown, nullptr);
+
+  auto result = f.execute(first, {"~/.local/share/Trash/files"});
+  EXPECT_EQ(result.failed_count, 0u);
+  EXPECT_FALSE(fs::exists(f.trash_dir + "/files/old.txt"));
+  EXPECT_FALSE(fs::exists(f.trash_dir + "/files/between.txt"));
+  // late.bin and its record untouched: nothing lost, moved or changed but the three.
+  auto counts = inside.compare(f.home.root());
+  EXPECT_EQ(counts.lost, 4) << test::to_string(
+      counts);  // old.txt, its record, seen-second, between
+  EXPECT_EQ(counts.changed + counts.moved + counts.added, 0) << test::to_string(counts);
+  EXPECT_TRUE(read_all(late) == std::string(3 << 20, 'x'));
+  EXPECT_TRUE(fs::exists(f.trash_dir + "/info/late.bin.trashinfo"));
+  EXPECT_LE(result.cleaned_bytes, shown->size_bytes);
+}
+
+// A Trash item that the plan shown last does not hold removes nothing and says so: no
+// plan shown yet, or a plan shown while there was no Trash.
+TEST(TrashAttacks, ATrashItemTheLastPlanDidNotShowRemovesNothing) {
+  for (bool any_plan_shown : {false, true}) {
+    AttackFixture f;
+    fs::remove_all(f.trash_dir);
+    if (any_plan_shown) (void)f.show_plan();
+    f.home.write(".local/share/Trash/files/unseen.txt", "unseen");
+    f.home.write(".local/share/Trash/info/unseen.txt.trashinfo", "[Trash Info]\n");
+    test::VictimLedger inside(f.trash_dir);
+    auto fresh = std::make_shared<const DeepCleanPlan>(
+        build_deep_clean_plan(default_prefs(), plan_environment(f.ctx)));
+    auto result = f.execute(fresh, {"~/.local/share/Trash/files"});
+    ASSERT_EQ(result.failed_items.size(), 1u);
+    EXPECT_EQ(result.failed_items[0].reason, kTrashItemNotShown);
+    EXPECT_EQ(result.cleaned_bytes, 0u);
+    EXPECT_EQ(test::to_string(inside.compare(f.home.root())), kNothingTouched);
+  }
 }
 
 }  // namespace
