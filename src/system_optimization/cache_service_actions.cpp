@@ -39,11 +39,11 @@ ActionOutcome cache_refresh(ActionRunOptions& options, const MaintenanceEnv& env
   run_for_effect(env.runner, "qlmanage", {"-r", "cache"});
   run_for_effect(env.runner, "qlmanage", {"-r"});
   const PathsRemoved removed = remove_paths(env, paths);
-  return unless_refused(removed,
-                        ActionOutcome::applied("QuickLook 与 icon services cache 已刷新，清理 " +
-                                               std::to_string(removed.count) + " 项")
-                            .with_metric("cacheBytes", cache_bytes)
-                            .with_metric("removedCount", removed.count));
+  return unless_failed(removed,
+                       ActionOutcome::applied("QuickLook 与 icon services cache 已刷新，清理 " +
+                                              std::to_string(removed.count) + " 项")
+                           .with_metric("cacheBytes", cache_bytes)
+                           .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome launch_services_rebuild(ActionRunOptions& options, const MaintenanceEnv& env) {
@@ -88,9 +88,9 @@ ActionOutcome dock_refresh(ActionRunOptions& options, const MaintenanceEnv& env)
         .with_metric("databaseCount", count);
   const PathsRemoved removed = remove_paths(env, databases);
   run_for_effect(env.runner, "killall", {"Dock"});
-  return unless_refused(removed, ActionOutcome::applied("Dock 已刷新")
-                                     .with_metric("databaseCount", count)
-                                     .with_metric("removedCount", removed.count));
+  return unless_failed(removed, ActionOutcome::applied("Dock 已刷新")
+                                    .with_metric("databaseCount", count)
+                                    .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome memory_pressure_relief(ActionRunOptions& options, const MaintenanceEnv& env) {

@@ -37,20 +37,18 @@ PathsRemoved remove_paths(const MaintenanceEnv& env, const std::vector<std::stri
     s.text = path;
     s.path = path;
     s.entry_itself = true;
-    if (Status checked = run_removal_checks(job, s, hooks); !checked) {
-      // Gone while it was checked: nothing to refuse.
-      if (!missing(path) && !out.refusal) out.refusal = checked.error();
-      continue;
-    }
-    if (act_on_checked(job, s, RemovalAct::delete_permanently, nullptr, hooks) && missing(path))
-      ++out.count;
+    Status done = run_removal_checks(job, s, hooks);
+    if (done) done = act_on_checked(job, s, RemovalAct::delete_permanently, nullptr, hooks);
+    // Gone meanwhile: nothing was refused, and nothing is counted.
+    if (!done && !missing(path) && !out.failure) out.failure = done.error();
+    if (done && missing(path)) ++out.count;
   }
   return out;
 }
 
-ActionOutcome unless_refused(const PathsRemoved& removed, ActionOutcome applied) {
-  if (!removed.refusal) return applied;
-  ActionOutcome failed = ActionOutcome::failed(*removed.refusal);
+ActionOutcome unless_failed(const PathsRemoved& removed, ActionOutcome applied) {
+  if (!removed.failure) return applied;
+  ActionOutcome failed = ActionOutcome::failed(*removed.failure);
   failed.metrics = std::move(applied.metrics);
   return failed;
 }

@@ -2,7 +2,8 @@
 // The maintenance actions' removals: a job of the removal pipeline like the clean,
 // one-click and uninstall jobs. Each path is checked (excluded paths, allowed roots,
 // system folders, the program's own data) and removed for good; a link is removed as
-// the link. A removal refused by a check fails the action with the pipeline's text.
+// the link. A removal the pipeline refuses, or that fails, fails the action with the
+// pipeline's text.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,17 +26,17 @@ RemovalJob maintenance_removal_job(const MaintenanceRemovalScope& scope);
 
 struct PathsRemoved {
   std::uint64_t count = 0;             // really removed
-  std::optional<std::string> refusal;  // the first check's refusal, in the pipeline's text
+  std::optional<std::string> failure;  // the first refusal or failure, in the pipeline's text
 };
 
-// Removes each path through the job. A path missing at the time, or whose removal
-// itself fails (a folder it cannot enter), counts nothing; a refusal of the checks is
-// kept and the other paths still go.
+// Removes each path through the job. A path missing at the time (or gone meanwhile)
+// counts nothing and is no failure; the first refusal or failure is kept and the
+// other paths still go.
 PathsRemoved remove_paths(const MaintenanceEnv& env, const std::vector<std::string>& paths,
                           const RemovalHooks& hooks = {});
 
-// `applied` when nothing was refused; else the action failed with the refusal's text,
-// `applied`'s figures kept.
-ActionOutcome unless_refused(const PathsRemoved& removed, ActionOutcome applied);
+// `applied` when every path went or was missing; else the action failed with the first
+// failure's text, `applied`'s figures kept.
+ActionOutcome unless_failed(const PathsRemoved& removed, ActionOutcome applied);
 
 }  // namespace pt

@@ -83,11 +83,11 @@ ActionOutcome saved_state_cleanup(ActionRunOptions& options, const MaintenanceEn
         .with_metric("candidateBytes", bytes)
         .with_metric("candidateCount", count);
   const PathsRemoved removed = remove_paths(env, candidates);
-  return unless_refused(removed, ActionOutcome::applied("已清理 " + std::to_string(removed.count) +
-                                                        " 个旧 App savedState")
-                                     .with_metric("candidateBytes", bytes)
-                                     .with_metric("candidateCount", count)
-                                     .with_metric("removedCount", removed.count));
+  return unless_failed(removed, ActionOutcome::applied("已清理 " + std::to_string(removed.count) +
+                                                       " 个旧 App savedState")
+                                    .with_metric("candidateBytes", bytes)
+                                    .with_metric("candidateCount", count)
+                                    .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome fix_broken_configs(ActionRunOptions& options, const MaintenanceEnv& env) {
@@ -106,7 +106,7 @@ ActionOutcome fix_broken_configs(ActionRunOptions& options, const MaintenanceEnv
     return ActionOutcome::would_apply("将修复 " + std::to_string(count) + " 个损坏偏好文件")
         .with_metric("brokenCount", count);
   const PathsRemoved removed = remove_paths(env, broken);
-  return unless_refused(
+  return unless_failed(
       removed, ActionOutcome::applied("已修复 " + std::to_string(removed.count) + " 个损坏偏好文件")
                    .with_metric("brokenCount", count)
                    .with_metric("removedCount", removed.count));
@@ -156,10 +156,10 @@ ActionOutcome shared_file_list_repair(ActionRunOptions& options, const Maintenan
                                       " 个损坏 shared file list")
         .with_metric("brokenCount", count);
   const PathsRemoved removed = remove_paths(env, broken);
-  return unless_refused(removed, ActionOutcome::applied("已修复 " + std::to_string(removed.count) +
-                                                        " 个损坏 shared file list")
-                                     .with_metric("brokenCount", count)
-                                     .with_metric("removedCount", removed.count));
+  return unless_failed(removed, ActionOutcome::applied("已修复 " + std::to_string(removed.count) +
+                                                       " 个损坏 shared file list")
+                                    .with_metric("brokenCount", count)
+                                    .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome login_items_audit(ActionRunOptions&, const MaintenanceEnv& env) {
@@ -199,10 +199,10 @@ ActionOutcome launch_agents_cleanup(ActionRunOptions& options, const Maintenance
         .with_metric("brokenCount", count);
   for (const auto& agent : broken) run_for_effect(env.runner, "launchctl", {"unload", agent});
   const PathsRemoved removed = remove_paths(env, broken);
-  return unless_refused(removed, ActionOutcome::applied("已清理 " + std::to_string(removed.count) +
-                                                        " 个 broken LaunchAgent")
-                                     .with_metric("brokenCount", count)
-                                     .with_metric("removedCount", removed.count));
+  return unless_failed(removed, ActionOutcome::applied("已清理 " + std::to_string(removed.count) +
+                                                       " 个 broken LaunchAgent")
+                                    .with_metric("brokenCount", count)
+                                    .with_metric("removedCount", removed.count));
 }
 
 ActionOutcome disk_permissions_repair(ActionRunOptions& options, const MaintenanceEnv& env) {

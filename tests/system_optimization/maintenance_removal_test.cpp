@@ -42,7 +42,7 @@ TEST(MaintenanceRemoval, LinksGoAsLinksAndNothingOutsideTheNamedPathsIsTouched) 
 
   auto removed = remove_paths(f.env(), {top_link, f.home.path("Caches/missing"), tree, file});
   EXPECT_EQ(removed.count, 3u);
-  EXPECT_EQ(removed.refusal, std::nullopt);
+  EXPECT_EQ(removed.failure, std::nullopt);
   struct stat st {};
   EXPECT_NE(::lstat(top_link.c_str(), &st), 0);
   EXPECT_NE(::lstat(tree.c_str(), &st), 0);
@@ -51,10 +51,10 @@ TEST(MaintenanceRemoval, LinksGoAsLinksAndNothingOutsideTheNamedPathsIsTouched) 
 
   auto none = remove_paths(f.env(), {f.home.path("nothing"), "relative/path", ""});
   EXPECT_EQ(none.count, 0u);
-  EXPECT_EQ(none.refusal, std::nullopt);
+  EXPECT_EQ(none.failure, std::nullopt);
 }
 
-TEST(MaintenanceRemoval, ARemovalTheSystemRefusesCountsNothingAndIsNoRefusal) {
+TEST(MaintenanceRemoval, ARemovalTheSystemRefusesCountsNothingAndIsTheFailure) {
   MaintenanceFixture f;
   std::string locked = f.home.mkdir("locked");
   std::string inner = f.home.write("locked/inner.db", "x");
@@ -64,9 +64,9 @@ TEST(MaintenanceRemoval, ARemovalTheSystemRefusesCountsNothingAndIsNoRefusal) {
   ::chmod(inner.c_str(), 0666);
   auto answer = test::run_unprivileged([&] {
     auto removed = remove_paths(f.env(), {inner});
-    return std::to_string(removed.count) + (removed.refusal ? " " + *removed.refusal : "");
+    return std::to_string(removed.count) + (removed.failure ? " " + *removed.failure : "");
   });
-  EXPECT_EQ(answer, "0");
+  EXPECT_EQ(answer, "0 Permission denied (os error 13)");
   EXPECT_TRUE(path_exists(inner));
 }
 

@@ -1,6 +1,6 @@
 // The same hostile items through every job that removes through the removal pipeline:
-// the clean job (Trash and permanent delete), the one-click execution and the
-// uninstaller. Each refuses with its own text, and nothing outside the fixture home
+// the clean job (Trash and permanent delete), the one-click execution, the uninstaller
+// and the maintenance actions. Each refuses with its own text, and nothing outside the fixture home
 // (the outside folder O and the system root) changes.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,11 @@
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/deep_clean_job.hpp"
 #include "commands/clean/run_clean_job.hpp"
+#include "support/fake_clock.hpp"
+#include "support/scripted_process_runner.hpp"
 #include "support/tree_snapshot.hpp"
 #include "support/victim_ledger.hpp"
+#include "system_optimization/maintenance_removal.hpp"
 #include "util/app_paths.hpp"
 
 namespace pt {
@@ -79,12 +82,25 @@ std::string uninstall_road(PipelineFixture& f, const std::string& path) {
   return *moved ? "" : kPassedOver;
 }
 
+// The maintenance actions take the entry itself: a link is removed as the link.
+std::string maintenance_road(PipelineFixture& f, const std::string& path) {
+  test::ScriptedProcessRunner runner;
+  test::FakeClock clock;
+  MaintenanceEnv env{
+      runner, clock, [](const std::string&) { return std::nullopt; },      f.home.home(),
+      {},     true,  maintenance_removal_scope(f.home.home(), f.ctx.roots)};
+  env.removal.excluded_entries = f.prefs.excludedPaths;
+  auto removed = remove_paths(env, {path}, f.hooks);
+  if (removed.failure) return *removed.failure;
+  return removed.count == 1 ? "" : kPassedOver;
+}
+
 struct Case {
   const char* what;
   const char* path;
   std::function<void(PipelineFixture&)> prepare;
-  // clean (Trash), clean (delete), one-click, uninstall
-  std::array<const char*, 4> expected;
+  // clean (Trash), clean (delete), one-click, uninstall, maintenance
+  std::array<const char*, 5> expected;
 };
 
 void cache_folder(PipelineFixture& f) {
@@ -96,7 +112,7 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
       {"an ordinary cache folder (control)",
        "~/Library/Caches/App",
        cache_folder,
-       {"", "", "", ""}},
+       {"", "", "", "", ""}},
       {"a link to a folder outside",
        "~/Library/Caches/App",
        [](PipelineFixture& f) {
@@ -104,7 +120,7 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
          fs::create_symlink(f.outside + "/dir", f.home.path("Library/Caches/App"));
        },
        {"路径是符号链接，已跳过以避免越界清理", "路径是符号链接，已跳过以避免越界清理",
-        "拒绝清理符号链接路径", "拒绝删除符号链接项目"}},
+        "拒绝清理符号链接路径", "拒绝删除符号链接项目", ""}},
       {"a folder on the way links outside",
        "~/Library/Caches/esc/dir",
        [](PipelineFixture& f) {
@@ -112,17 +128,17 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
          fs::create_symlink(f.outside, f.home.path("Library/Caches/esc"));
        },
        {"真实路径不在允许清理范围内", "真实路径不在允许清理范围内", "路径不在允许清理范围内",
-        "路径不在允许卸载清理范围内"}},
+        "路径不在允许卸载清理范围内", "真实路径不在允许清理范围内"}},
       {"a system folder",
        "@/Library/Caches/App",
        nullptr,
        {"路径不在允许清理范围内", "路径不在允许清理范围内", "路径不在允许清理范围内",
-        "拒绝删除受保护系统路径"}},
+        "拒绝删除受保护系统路径", "路径不在允许清理范围内"}},
       {"outside the home folder",
        "<O>/dir",
        nullptr,
        {"路径不在允许清理范围内", "路径不在允许清理范围内", "路径不在允许清理范围内",
-        "路径不在允许卸载清理范围内"}},
+        "路径不在允许卸载清理范围内", "路径不在允许清理范围内"}},
       {"an excluded path inside the item",
        "~/Library/Caches/App",
        [](PipelineFixture& f) {
@@ -131,23 +147,24 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
          f.prefs.excludedPaths = {"~/Library/Caches/App/keep"};
        },
        {"路径已被排除规则保护", "路径已被排除规则保护", "路径已被保护规则排除",
-        "路径已被排除规则或白名单保护"}},
+        "路径已被排除规则或白名单保护", "路径已被排除规则保护"}},
       {"the program's own data folder",
        "~/Library/Application Support/com.varlo.pellacor",
        [](PipelineFixture& f) {
          f.home.write("Library/Application Support/com.varlo.pellacor/prefs.json", "{}");
        },
        {"路径已被排除规则保护", "路径已被排除规则保护", "路径已被保护规则排除",
-        "路径不在允许卸载清理范围内"}},
+        "路径不在允许卸载清理范围内", "路径已被排除规则保护"}},
       {"a vanished item",
        "~/Library/Caches/Gone",
        nullptr,
-       {"路径已不存在", "路径已不存在", "路径已不存在", kPassedOver}},
+       {"路径已不存在", "路径已不存在", "路径已不存在", kPassedOver, kPassedOver}},
       // The protections come before anything looks at the target.
       {"an excluded item that vanished",
        "~/Library/Caches/Gone",
        [](PipelineFixture& f) { f.prefs.excludedPaths = {"~/Library/Caches/Gone"}; },
-       {"路径已被排除规则保护", "路径已被排除规则保护", "路径已被保护规则排除", kPassedOver}},
+       {"路径已被排除规则保护", "路径已被排除规则保护", "路径已被保护规则排除", kPassedOver,
+        kPassedOver}},
       {"an excluded folder swapped in during the checks",
        "~/Library/Caches/App/item",
        [](PipelineFixture& f) {
@@ -160,7 +177,7 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
          };
        },
        {"路径已被排除规则保护", "路径已被排除规则保护", "路径已被保护规则排除",
-        "路径已被排除规则或白名单保护"}},
+        "路径已被排除规则或白名单保护", "路径已被排除规则保护"}},
       {"the folder swapped for a link to outside after the checks",
        "~/Library/Caches/App",
        [](PipelineFixture& f) {
@@ -170,9 +187,10 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
            fs::create_symlink(f.outside + "/dir", f.home.path("Library/Caches/App"));
          };
        },
-       {"路径已不存在", "路径已不存在", "路径已不存在", "移入废纸篓失败: the path is now a link"}},
+       {"路径已不存在", "路径已不存在", "路径已不存在", "移入废纸篓失败: the path is now a link",
+        "路径已不存在"}},
   };
-  const std::array<std::pair<const char*, Road>, 4> roads = {{
+  const std::array<std::pair<const char*, Road>, 5> roads = {{
       {"clean (Trash)",
        [](PipelineFixture& f, const std::string& p) { return clean_road(f, p, CleanMode::trash); }},
       {"clean (delete)",
@@ -181,6 +199,7 @@ TEST(RemovalPipelineJobs, EveryJobRefusesTheSameHostileItemsWithItsOwnText) {
        }},
       {"one-click", one_click_road},
       {"uninstall", uninstall_road},
+      {"maintenance", maintenance_road},
   }};
   for (const auto& c : cases) {
     for (std::size_t r = 0; r < roads.size(); ++r) {
