@@ -5,6 +5,7 @@
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
 #include "util/percent_encode.hpp"
+#include "util/replace_file.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -33,7 +34,7 @@ Result<ProblemReportResult> prepare_problem_report(Launcher& launcher, const std
   std::string copy = path_join(support, "pellacor-tarnel-log-" + date + ".txt");
   auto bytes = read_file(source);
   if (!bytes) return fail("准备当天日志失败: " + bytes.error());
-  if (auto written = write_file_atomic(copy, *bytes); !written)
+  if (auto written = replace_file(copy, *bytes); !written)
     return fail("准备当天日志失败: " + written.error());
 
   // From here on the call always answers; only whether a draft opened varies.

@@ -100,60 +100,23 @@ Result<std::string> read_file(const std::string& path) {
   return out;
 }
 
-Status copy_file_replacing(const std::string& from, const std::string& to) {
-  auto opened = open_regular_for_reading(from);
-  if (!opened) return fail(opened.error());
-  int in = *opened;
-  struct stat src {};
-  if (::fstat(in, &src) != 0) {
-    int e = errno;
-    ::close(in);
-    return fail(os_error_text(e));
-  }
-  struct stat dst {};
-  if (::stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
-    ::close(in);
-    return {};
-  }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, src.st_mode & 07777);
-  if (out < 0) {
-    int e = errno;
-    ::close(in);
-    return fail(os_error_text(e));
-  }
-  auto finish = [&](int error) -> Status {
-    ::close(in);
-    if (::close(out) != 0 && error == 0) error = errno;
-    if (error != 0) return fail(os_error_text(error));
-    return {};
-  };
-  if (::fchmod(out, src.st_mode & 07777) != 0) return finish(errno);
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return finish(errno);
-    }
-    if (n == 0) break;
-    std::size_t off = 0;
-    while (off < static_cast<std::size_t>(n)) {
-      ssize_t w = ::write(out, buf + off, static_cast<std::size_t>(n) - off);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return finish(errno);
-      }
-      off += static_cast<std::size_t>(w);
-    }
-  }
-  return finish(0);
-}
-
-Result<std::string> move_aside(const std::string& path) {
+std::string file_name_stamp() {
   std::string stamp = rfc3339_utc(std::chrono::system_clock::now());
   for (char& c : stamp)
     if (c == ':') c = '-';
-  std::string target = path + ".unreadable-" + stamp;
+  return stamp;
+}
+
+Result<std::string> move_aside(const std::string& path) {
+  const std::string base = path + ".unreadable-" + file_name_stamp();
+  // A file already set aside in the same second keeps its name: the next one gets a
+  // number ("….2", "….3" …), since a rename would replace it.
+  std::string target = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) {
+    if (n > 1000) return fail(os_error_text(EEXIST));
+    target = base + "." + std::to_string(n);
+  }
   if (::rename(path.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
   return target;
 }

@@ -16,12 +16,10 @@ Status write_file_atomic(const std::string& path, const std::string& bytes);
 // file".
 Result<int> open_regular_for_reading(const std::string& path);
 Result<std::string> read_file(const std::string& path);
-// Copies `from` over `to` (created or replaced, with the source's permission bits).
-// When both name the same file (same device and inode, e.g. through a link), nothing
-// is copied: truncating the target would empty the source.
-Status copy_file_replacing(const std::string& from, const std::string& to);
-// Renames an unreadable file aside ("<path>.unreadable-<UTC time>") so nothing
-// overwrites it; answers the new name.
+// The UTC time now as it may stand in a file name: RFC 3339 with "-" for ":".
+std::string file_name_stamp();
+// Renames an unreadable file aside ("<path>.unreadable-<UTC time>", numbered when that
+// name is taken) so nothing overwrites it; answers the new name.
 Result<std::string> move_aside(const std::string& path);
 
 }  // namespace pt

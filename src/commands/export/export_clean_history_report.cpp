@@ -3,9 +3,10 @@
 #include "commands/command_handlers.hpp"
 #include "commands/export/clean_history_report.hpp"
 #include "commands/export/export_target.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/replace_file.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -26,7 +27,7 @@ Result<Json> cmd_export_clean_history_report(AppContext& ctx, ArgReader& args) {
     if (auto made = create_dirs(parent); !made) return fail("创建导出目录失败: " + made.error());
   }
   if (auto target = check_export_target(path); !target) return fail(target.error());
-  if (auto written = write_file_atomic(path, clean_history_report_text(*it)); !written)
+  if (auto written = replace_file(path, clean_history_report_text(*it)); !written)
     return fail("写入清理报告失败: " + written.error());
   return Json(lossy_utf8(path));
 }

@@ -8,6 +8,7 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/replace_file.hpp"
 #include "util/text.hpp"
 
 namespace pt {

@@ -10,6 +10,7 @@
 #include "scanner/scan_lookup.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/replace_file.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -51,7 +52,7 @@ Result<Json> cmd_export_scan_result(AppContext& ctx, ArgReader& args) {
     if (auto made = create_dirs(parent); !made) return fail("创建导出目录失败: " + made.error());
   }
   if (auto target = check_export_target(path); !target) return fail(target.error());
-  if (auto written = write_file_atomic(path, write_scan_result_json(*result)); !written) {
+  if (auto written = replace_file(path, write_scan_result_json(*result)); !written) {
     return fail("写入导出文件失败: " + written.error());
   }
   Json context = Json::object();
