@@ -24,19 +24,66 @@ std::string pad_right(std::string text, std::size_t width) {
   return text;
 }
 
+// The text of one line as written to the day log and echoed.
+std::string format_log_line(SystemTime now, std::string_view level, std::string_view source,
+                            std::string_view target, std::string_view message,
+                            const Json& context) {
+  std::string upper = normalize_log_level(level);
+  for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+  std::string line = local_log_time(now) + " " + pad_right(upper, 5) + " " +
+                     pad_right(std::string(source), 8) + " " +
+                     // Collapsing the target too keeps a caller from forging extra lines.
+                     pad_right(collapse_white_space(target), 24) + " " +
+                     collapse_white_space(message);
+  std::string ctx = log_context_text(context);
+  if (!ctx.empty() && ctx != "null") line += " | " + ctx;
+  line += '\n';
+  return line;
+}
+
+struct DayLog {
+  UniqueFd fd;
+  std::string set_aside;  // the name a hard-linked day log was moved to, when one was
+};
+
+// A day log with more than one link shares its inode with a file elsewhere (a hard link
+// planted in the logs folder): it is renamed aside, when the name still holds that
+// inode, so the lines go to a fresh file and the other file keeps its bytes.
+Result<std::string> set_linked_log_aside(int dir, const std::string& name, const struct stat& st) {
+  struct stat now {};
+  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+    return fail(os_error_text(errno));
+  if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) return std::string();  // already gone
+  std::string aside = name + ".linked-" + file_name_stamp();
+  if (::renameat(dir, name.c_str(), dir, aside.c_str()) != 0) return fail(os_error_text(errno));
+  return aside;
+}
+
 // The day's file, opened for appending only when the logs folder is a real folder
-// (not a link) and the file itself is a regular file reached without a link: a link
-// planted there must not carry log lines to a file elsewhere.
-Result<UniqueFd> open_day_log(const std::string& folder, const std::string& name) {
+// (not a link) and the file itself is a regular file with one link, reached without a
+// link: a link planted there must not carry log lines to a file elsewhere.
+Result<DayLog> open_day_log(const std::string& folder, const std::string& name) {
   UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.valid()) return fail(os_error_text(errno));
-  UniqueFd fd(::openat(dir.get(), name.c_str(),
-                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (!fd.valid()) return fail(os_error_text(errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return fail(os_error_text(errno));
-  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-  return fd;
+  DayLog out;
+  // Twice at most: a hard-linked file is set aside once, then a fresh one is created.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UniqueFd fd(::openat(dir.get(), name.c_str(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                         0666));
+    if (!fd.valid()) return fail(os_error_text(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fail(os_error_text(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (st.st_nlink <= 1) {
+      out.fd = std::move(fd);
+      return out;
+    }
+    auto aside = set_linked_log_aside(dir.get(), name, st);
+    if (!aside) return fail(aside.error());
+    if (!aside->empty()) out.set_aside = *aside;
+  }
+  return fail("the day log has more than one link");
 }
 
 }  // namespace
@@ -78,24 +125,24 @@ Status write_log_line(std::string_view level, std::string_view source, std::stri
   // One clock read names the file and stamps the line, so they never disagree.
   auto now = std::chrono::system_clock::now();
   std::string lvl = normalize_log_level(level);
-  std::string upper = lvl;
-  for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
-  std::string line = local_log_time(now) + " " + pad_right(upper, 5) + " " +
-                     pad_right(std::string(source), 8) + " " +
-                     // Collapsing the target too keeps a caller from forging extra lines.
-                     pad_right(collapse_white_space(target), 24) + " " +
-                     collapse_white_space(message);
-  std::string ctx = log_context_text(context);
-  if (!ctx.empty() && ctx != "null") line += " | " + ctx;
-  line += '\n';
+  std::string line = format_log_line(now, lvl, source, target, message, context);
 
   std::FILE* echo = (lvl == "warn" || lvl == "error") ? stderr : stdout;
   std::fwrite(line.data(), 1, line.size(), echo);
   std::fflush(echo);
 
-  auto fd = open_day_log(*dir, format_local(now, "%Y-%m-%d") + ".txt");
-  if (!fd) return fail(fd.error());
-  ssize_t n = ::write(fd->get(), line.data(), line.size());
+  auto log = open_day_log(*dir, format_local(now, "%Y-%m-%d") + ".txt");
+  if (!log) return fail(log.error());
+  if (!log->set_aside.empty()) {
+    // Told first in the fresh file, where whoever reads the day's log looks.
+    std::string note =
+        format_log_line(now, "error", "backend", "logs",
+                        "Day log had more than one link; moved aside and started afresh",
+                        Json{{"movedTo", log->set_aside}});
+    std::fwrite(note.data(), 1, note.size(), stderr);
+    line = note + line;
+  }
+  ssize_t n = ::write(log->fd.get(), line.data(), line.size());
   if (n < 0) return fail(os_error_text(errno));
   return {};
 }

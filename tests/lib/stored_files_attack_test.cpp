@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "support/fifo_release.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_context.hpp"
 #include "support/tree_snapshot.hpp"
+#include "support/victim_ledger.hpp"
 #include "util/files.hpp"
 #include "util/time_text.hpp"
 
@@ -139,6 +140,36 @@ TEST(DayLog, NeverAppendsThroughALink) {
     EXPECT_EQ(test::file_identity(victim), before);
     EXPECT_EQ(fs::directory_iterator(outside_dir)->path().filename(), today_log_name());
   }
+}
+
+TEST(DayLog, AHardLinkedDayLogIsMovedAsideAndTheOutsideFileKeepsItsBytes) {
+  TempHome home;
+  std::string outside_dir = home.root() + "/outside";
+  fs::create_directories(outside_dir);
+  std::string victim = outside_dir + "/victim.txt";
+  std::ofstream(victim) << "victim\n";
+  test::VictimLedger ledger(outside_dir);
+  std::string logs = home.mkdir(kData + "logs");
+  std::string day = logs + "/" + today_log_name();
+  ASSERT_EQ(::link(victim.c_str(), day.c_str()), 0);
+
+  ASSERT_TRUE(write_log_line("info", "backend", "t", "first line"));
+  ASSERT_TRUE(write_log_line("info", "backend", "t", "second line"));
+  EXPECT_EQ(ledger.compare(home.root()), test::VictimCounts{})
+      << to_string(ledger.compare(home.root()));
+  struct stat st {};
+  ASSERT_EQ(::lstat(day.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_nlink, 1u);
+  std::string fresh = read_file(day).value();
+  EXPECT_NE(fresh.find("Day log had more than one link; moved aside"), std::string::npos);
+  EXPECT_NE(fresh.find("first line"), std::string::npos);
+  EXPECT_NE(fresh.find("second line"), std::string::npos);
+  // The linked name stays in the logs folder, set aside.
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(logs))
+    aside += e.path().filename().string().starts_with(today_log_name() + ".linked-");
+  EXPECT_EQ(aside, 1);
 }
 
 TEST(DayLog, AFifoDayLogNeverHoldsTheWriter) {
