@@ -3,7 +3,8 @@
 // one-click plan (plan_deep_clean). Prints one summary line; the surrounding script
 // measures the whole process.
 //
-//   HOME=<tree> pellacor-scan-bench [--system-root DIR] [--plan [--plan-out FILE]]
+//   HOME=<tree> XDG_DATA_HOME=<tree>/.local/share ... pellacor-scan-bench [--system-root DIR]
+//     [--plan [--plan-out FILE]]   (the XDG folders inside the tree, as scan_bench.sh sets them)
 #include <unistd.h>
 
 #include <chrono>

@@ -40,6 +40,10 @@ home="$dir/home"
 system_root="$dir/system"   # the fixed system locations resolve here (empty)
 mkdir -p "$system_root" "$dir/out"
 data="$home/Library/Application Support/com.varlo.pellacor"
+# HOME and every XDG folder inside the bench home: the caller's would send the scan to
+# the real user's Trash and data.
+home_env=(HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
+          XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state")
 files=$(find "$home" -mindepth 1 | wc -l)
 builds=(new)
 declare -A bin_dir=([new]="$build")
@@ -60,7 +64,7 @@ measure() {
     scan|plan)
       local args=(--system-root "$system_root")
       [ "$what" = plan ] && args+=(--plan --plan-out "$dir/out/plan-$which.json")
-      /usr/bin/time -f "%e %M" -o "$timing" env HOME="$home" \
+      /usr/bin/time -f "%e %M" -o "$timing" env "${home_env[@]}" \
         "${bin_dir[$which]}/bench/pellacor-scan-bench" "${args[@]}" >"$dir/out/$what-$which.txt"
       [ "$what" = scan ] && cp "$data/last-scan.json" "$dir/out/last-scan-$which.json"
       # The run's own files (results, logs) would change the tree for the next run.

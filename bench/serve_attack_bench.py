@@ -21,7 +21,7 @@ TOKEN = "bench-token-0123456789abcdef"
 def start_server(binary, home):
     env = dict(os.environ, HOME=home, PELLACOR_SERVE_TOKEN=TOKEN,
                XDG_DATA_HOME=home + "/.local/share", XDG_CONFIG_HOME=home + "/.config",
-               XDG_CACHE_HOME=home + "/.cache")
+               XDG_CACHE_HOME=home + "/.cache", XDG_STATE_HOME=home + "/.local/state")
     proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = proc.stdout.readline().decode()
     port = int(line.split(":")[2].split("/")[0])

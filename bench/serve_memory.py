@@ -33,6 +33,10 @@ def main():
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "LANG": "C.UTF-8",
         "HOME": home,
+        "XDG_DATA_HOME": home + "/.local/share",
+        "XDG_CONFIG_HOME": home + "/.config",
+        "XDG_CACHE_HOME": home + "/.cache",
+        "XDG_STATE_HOME": home + "/.local/state",
         "PELLACOR_SERVE_TOKEN": token,
     }
     server = subprocess.Popen([serve_bin, "--port", "0", "--system-root", system_root], env=env,

@@ -10,7 +10,7 @@ import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { rmSync } from 'node:fs';
 import { chromium } from 'playwright-core';
-import { makeFixtureHome, repoRoot } from './lib/harness.js';
+import { homeEnv, makeFixtureHome, repoRoot } from './lib/harness.js';
 
 const runs = Number(process.argv[2] ?? 7);
 const bins = process.argv.length > 3 ? process.argv.slice(3) : [join(repoRoot, 'build', 'pellacor-tarnel-serve')];
@@ -26,7 +26,7 @@ const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--dis
 async function startServer(bin) {
   const { root, home } = makeFixtureHome();
   const child = spawn(bin, ['--port', '0'], {
-    env: { PATH: process.env.PATH ?? '/usr/bin:/bin', LANG: 'C.UTF-8', HOME: home, PELLACOR_SERVE_TOKEN: randomBytes(24).toString('hex') },
+    env: { PATH: process.env.PATH ?? '/usr/bin:/bin', LANG: 'C.UTF-8', ...homeEnv(home), PELLACOR_SERVE_TOKEN: randomBytes(24).toString('hex') },
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   const exited = new Promise((r) => child.once('exit', r));

@@ -7,7 +7,8 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/pellacor-keyring-XXXXXX")
 trap 'rm -rf "$dir"' EXIT INT TERM
 mkdir -m 700 "$dir/run"
 status=0
-HOME="$dir" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/run" \
+HOME="$dir" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" \
+  XDG_CACHE_HOME="$dir/cache" XDG_STATE_HOME="$dir/state" XDG_RUNTIME_DIR="$dir/run" \
   dbus-run-session -- sh -c '
     eval "$(printf pellacor-test | gnome-keyring-daemon --unlock --components=secrets)"
     export GNOME_KEYRING_CONTROL

@@ -23,6 +23,17 @@ export function makeFixtureHome() {
   return { root, home };
 }
 
+/** HOME and the XDG folders inside a fixture home, so nothing reads the real user's folders. */
+export function homeEnv(home) {
+  return {
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_STATE_HOME: join(home, '.local/state'),
+  };
+}
+
 export function writeFixtureFile(home, relativePath, bytes = 1024) {
   const path = join(home, relativePath);
   mkdirSync(dirname(path), { recursive: true });
@@ -53,10 +64,7 @@ export async function startServer({ home, root, systemRoot, args = [], keyring =
   const env = {
     PATH: process.env.PATH ?? '/usr/bin:/bin',
     LANG: 'C.UTF-8',
-    HOME: home,
-    XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_CACHE_HOME: join(home, '.cache'),
-    XDG_DATA_HOME: join(home, '.local/share'),
+    ...homeEnv(home),
     PELLACOR_SERVE_TOKEN: token,
   };
   if (keyring) {

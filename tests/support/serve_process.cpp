@@ -198,6 +198,7 @@ ServeProcess::ServeProcess(Options options) : options_(std::move(options)) {
       {"XDG_DATA_HOME", options_.home + "/.local/share"},
       {"XDG_CONFIG_HOME", options_.home + "/.config"},
       {"XDG_CACHE_HOME", options_.home + "/.cache"},
+      {"XDG_STATE_HOME", options_.home + "/.local/state"},
       {options_.token.empty() ? "-PELLACOR_SERVE_TOKEN" : "PELLACOR_SERVE_TOKEN", options_.token}};
   env.insert(env.end(), options_.env.begin(), options_.env.end());
   std::vector<std::string> args;

@@ -69,7 +69,7 @@ class ServeEventStream {
 class ServeProcess {
  public:
   struct Options {
-    std::string home;               // HOME; XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME under it
+    std::string home;               // HOME; XDG_DATA_HOME, _CONFIG_, _CACHE_, _STATE_ under it
     std::string system_root;        // --system-root when not empty
     std::vector<std::string> args;  // further command-line arguments
     Headers env;                    // extra variables, set last (may override the above)
