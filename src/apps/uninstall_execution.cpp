@@ -5,6 +5,7 @@
 #include "apps/apps_home.hpp"
 #include "apps/path_guards.hpp"
 #include "apps/uninstall_plan.hpp"
+#include "lib/clean_history_store.hpp"
 #include "lib/clean_rule_refs.hpp"
 #include "lib/prefs.hpp"
 #include "removal/checked_act.hpp"
@@ -120,6 +121,9 @@ Result<UninstallOutcome> run_uninstall_job(const UninstallEnv& env,
   for (const auto& f : result.failed_items)
     h.failures.push_back(make_clean_failure(f.item.path, f.item.path, f.error));
   h.rules = clean_rule_refs(result.removed_items, RuleRefOrder::by_id);
+  // A failure is logged by the store; the items were already moved.
+  (void)store_clean_history_entry(
+      h, HistoryRetention{std::chrono::system_clock::now(), prefs.keepHistoryDays});
   return out;
 }
 

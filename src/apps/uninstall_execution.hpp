@@ -35,7 +35,7 @@ struct UninstallResult {
 
 struct UninstallOutcome {
   UninstallResult result;
-  CleanHistoryEntry history;  // kind "uninstall", to be appended by the caller
+  CleanHistoryEntry history;  // kind "uninstall", already stored in the history
 };
 
 inline constexpr const char* kUninstallUnknownItems = "卸载计划包含未知项目: ";
@@ -65,7 +65,9 @@ Result<bool> move_uninstall_candidate(const UninstallEnv& env, const UninstallCa
 // Object form only: "appPath" (text) and "selectedItemIds" (list of texts).
 Result<ExecuteUninstallPlanRequest> read_execute_uninstall_request(const Json& value);
 
-// An error (a path check of the plan, or unknown ids) means nothing was moved.
+// An error (a path check of the plan, or unknown ids) means nothing was moved. Otherwise
+// the job stores its history entry (kept for the preferences' keepHistoryDays); an
+// entry that cannot be stored is logged.
 Result<UninstallOutcome> run_uninstall_job(const UninstallEnv& env,
                                            const ExecuteUninstallPlanRequest& request,
                                            const Prefs& prefs, const RemovalHooks& hooks = {});

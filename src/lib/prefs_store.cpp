@@ -6,6 +6,7 @@
 
 #include "lib/app_context.hpp"
 #include "lib/log_files.hpp"
+#include "lib/unreadable_aside.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
 #include "util/text.hpp"
@@ -111,7 +112,7 @@ Result<Prefs> save_prefs(const Prefs& input, KeyStore* keys) {
   // The user's exclusions and providers are never silently replaced: a file we cannot
   // read is kept aside before the new one takes its name.
   if (read_prefs_file(*path).first == FileState::Unusable) {
-    if (auto aside = move_aside(*path); !aside) return fail(aside.error());
+    if (auto aside = set_unreadable_aside(*path, "prefs"); !aside) return fail(aside.error());
   }
   if (auto written = write_file_atomic(*path, to_pretty(prefs_to_json(saved))); !written)
     return fail(written.error());

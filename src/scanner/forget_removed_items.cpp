@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include "lib/log_files.hpp"
+#include "lib/store_lock.hpp"
 #include "scanner/clean_item_builder.hpp"
 #include "scanner/stored_scan_results.hpp"
 #include "util/app_paths.hpp"
@@ -92,7 +92,8 @@ void forget_removed_items(ScanResultStore& store, const std::vector<std::string>
   if (!folder) return;
   // One writer of the stored scan files at a time, so a scan that finishes meanwhile
   // never gets a summary of another scan beside its last-scan.json.
-  std::lock_guard lock(stored_scan_files_mutex());
+  auto lock = StoreLock::take(Store::scan_results);
+  if (!lock) return log_write_failure(kLastScanFile, lock.error());
   if (auto last = load_last_scan()) {
     ids.insert(last->scan_id);
     if (drop_removed_items(*last, removed)) {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "lib/log_files.hpp"
+#include "lib/store_lock.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
@@ -89,11 +90,6 @@ std::optional<LastScanSummary> load_last_scan_summary() {
   return load_record_file(*path, read_last_scan_summary);
 }
 
-std::mutex& stored_scan_files_mutex() {
-  static std::mutex m;
-  return m;
-}
-
 namespace {
 
 // A stored result that could not be written leaves the previous file in place; the
@@ -106,7 +102,8 @@ void log_unwritten(const std::string& file, const std::string& error) {
 }  // namespace
 
 void write_finished_scan_files(const ScanResult& result) {
-  std::lock_guard lock(stored_scan_files_mutex());
+  auto lock = StoreLock::take(Store::scan_results);
+  if (!lock) return log_unwritten(kLastScanFile, lock.error());
   // Each file waits for its own sync: the summary is written beside the two copies of
   // the result, which share one rendering.
   auto summary = std::async(std::launch::async,

@@ -2,7 +2,6 @@
 // The three files a finished scan leaves in the application data folder:
 // last-scan.json, scan-results/{scanId}.json and last-scan-summary.json.
 // Every read failure counts as "no file"; every file is replaced whole.
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,13 +33,14 @@ std::optional<LastScanSummary> load_last_scan_summary();
 // write_last_scan_summary for callers that answer something else: a failure is logged.
 void store_last_scan_summary(const LastScanSummary& summary);
 
-// Held by whoever rewrites the stored scan files, so the three files of one finished
-// scan are never interleaved with those of another or with a clean's update.
-std::mutex& stored_scan_files_mutex();
+// Whoever rewrites the stored scan files holds the store's lock (Store::scan_results),
+// so the three files of one finished scan are never interleaved with those of another
+// or with a clean's update, in this process or another on the same home.
 
 // The end of a finished scan: last-scan.json, then the per-scan file (only when the
-// first write worked), then the summary, under stored_scan_files_mutex(). A file that
-// cannot be written is logged with its error ("Scan result file could not be written").
+// first write worked), then the summary, under the store's lock. A file that cannot be
+// written (or a lock that cannot be taken) is logged with its error ("Scan result file
+// could not be written").
 void write_finished_scan_files(const ScanResult& result);
 
 }  // namespace pt

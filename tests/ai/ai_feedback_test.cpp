@@ -1,9 +1,14 @@
 // Feedback records, their cleaning, the summary and both files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "ai/feedback/ai_feedback_store.hpp"
 #include "ai/prompt/prompt_text.hpp"
 #include "commands/command_handlers.hpp"
+#include "lib/log_files.hpp"
 #include "support/command_context.hpp"
 #include "support/temp_home.hpp"
 #include "util/app_paths.hpp"
@@ -204,6 +209,66 @@ TEST(FeedbackStore, ACorruptFileNeverStopsANewRecord) {
     ASSERT_TRUE(summary) << summary.error();
     EXPECT_EQ(summary->sample_size, 1u) << damaged;
   }
+}
+
+// Lines of the day logs that contain `text`.
+int log_lines_with(const std::string& text) {
+  int n = 0;
+  auto dir = log_dir();
+  if (!dir || !path_exists(*dir)) return 0;
+  for (const auto& e : std::filesystem::directory_iterator(*dir)) {
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
+  }
+  return n;
+}
+
+TEST(FeedbackStore, AnUnreadableFileIsKeptAsideAndLoggedBeforeANewOneStarts) {
+  AiRecommendationFeedbackRequest request{
+      .scope = "scan", .target_type = "item", .rating = "useful"};
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+  } cases[] = {
+      {"the closing bracket cut off",
+       [](const std::string& t) { return t.substr(0, t.find_last_of(']')); }},
+      {"trailing garbage", [](const std::string& t) { return t + "\n}garbage"; }},
+      {"a record of the wrong type",
+       [](const std::string& t) { return "[5," + t.substr(t.find('[') + 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempHome home;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(record_ai_feedback(request));
+    ASSERT_EQ(load_ai_feedback().size(), 5u);
+    std::string damaged = c.damage(data_file_text("ai-feedback.json"));
+    write_data_file("ai-feedback.json", damaged);
+    ASSERT_TRUE(load_ai_feedback().empty());
+
+    auto summary = record_ai_feedback(request);
+    ASSERT_TRUE(summary) << summary.error();
+    EXPECT_EQ(summary->sample_size, 1u);
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(path_parent(*app_data_file("x"))))
+      if (e.path().filename().string().starts_with("ai-feedback.json.unreadable-"))
+        aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*read_file(aside[0]), damaged);
+    EXPECT_EQ(log_lines_with("Unreadable file moved aside"), 1);
+    EXPECT_EQ(log_lines_with("ai-feedback.json.unreadable-"), 1);
+  }
+}
+
+TEST(FeedbackStore, AFileThatCannotBeReadIsLeftAndTheRecordFails) {
+  test::TempHome home;
+  std::string folder = *app_data_file("ai-feedback.json");
+  ASSERT_TRUE(create_dirs(folder));
+  AiRecommendationFeedbackRequest request{
+      .scope = "scan", .target_type = "item", .rating = "useful"};
+  auto summary = record_ai_feedback(request);
+  ASSERT_FALSE(summary);
+  EXPECT_EQ(summary.error(), "Is a directory (os error 21)");
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST(FeedbackStore, ASummaryFileOfTheWrongShapeIsRecomputed) {

@@ -7,7 +7,7 @@
 #include "apps/uninstall_classify.hpp"
 #include "apps/uninstall_fixture.hpp"
 #include "apps/uninstall_plan.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "lib/prefs.hpp"
 #include "lib/prefs_store.hpp"
 #include "support/bundle_fixture.hpp"

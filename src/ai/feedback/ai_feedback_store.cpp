@@ -1,14 +1,19 @@
 #include "ai/feedback/ai_feedback_store.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
-#include <mutex>
 
 #include "lib/log_files.hpp"
+#include "lib/store_lock.hpp"
+#include "lib/unreadable_aside.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
 #include "util/ids.hpp"
 #include "util/record_fields.hpp"
+#include "util/text.hpp"
 #include "util/time_text.hpp"
 
 namespace pt {
@@ -22,17 +27,36 @@ Status write_data_json(const std::string& path, const Json& value) {
   return write_file_atomic(path, to_pretty(value));
 }
 
+enum class FileState { missing, parsed, unparsable };
+
+struct StoredFeedback {
+  FileState state = FileState::missing;
+  std::vector<AiRecommendationFeedback> records;
+};
+
+// Errors only when the file exists but cannot be read (a folder, a FIFO, no access).
+Result<StoredFeedback> read_stored_feedback(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return StoredFeedback{};
+    return fail(os_error_text(errno));
+  }
+  auto text = read_file(path);
+  if (!text) return fail(text.error());
+  auto records = read_json_text(
+      *text, [](const Json& value) { return read_list(value, read_ai_feedback_record); });
+  if (!records) return StoredFeedback{FileState::unparsable, {}};
+  return StoredFeedback{FileState::parsed, std::move(*records)};
+}
+
 }  // namespace
 
 std::vector<AiRecommendationFeedback> load_ai_feedback() {
   auto path = app_data_file(kFeedbackFile);
   if (!path) return {};
-  auto text = read_file(*path);
-  if (!text) return {};
-  auto records = read_json_text(
-      *text, [](const Json& value) { return read_list(value, read_ai_feedback_record); });
-  if (!records) return {};
-  return std::move(*records);
+  auto stored = read_stored_feedback(*path);
+  if (!stored) return {};
+  return std::move(stored->records);
 }
 
 AiFeedbackSummary load_ai_feedback_summary() {
@@ -46,19 +70,24 @@ AiFeedbackSummary load_ai_feedback_summary() {
 }
 
 Result<AiFeedbackSummary> record_ai_feedback(const AiRecommendationFeedbackRequest& request) {
-  // The files belong to the process, not to one context: one writer at a time keeps a
+  // One writer at a time, in this process and any other on the same home, keeps a
   // reaction from overwriting another's read-modify-write.
-  static std::mutex writes;
-  std::lock_guard lock(writes);
-
-  auto records = load_ai_feedback();
+  auto lock = StoreLock::take(Store::ai_feedback);
+  if (!lock) return fail(lock.error());
+  auto feedback_path = app_data_file(kFeedbackFile);
+  if (!feedback_path) return fail(feedback_path.error());
+  auto stored = read_stored_feedback(*feedback_path);
+  if (!stored) return fail(stored.error());  // never overwrite what could not be read
+  if (stored->state == FileState::unparsable) {
+    if (auto aside = set_unreadable_aside(*feedback_path, "ai.feedback"); !aside)
+      return fail(aside.error());
+  }
+  auto& records = stored->records;
   records.insert(records.begin(),
                  make_ai_feedback_record(request, "fb_" + uuid_v4(),
                                          rfc3339_utc(std::chrono::system_clock::now())));
   if (records.size() > kMaxFeedbackRecords) records.resize(kMaxFeedbackRecords);
 
-  auto feedback_path = app_data_file(kFeedbackFile);
-  if (!feedback_path) return fail(feedback_path.error());
   if (auto written =
           write_data_json(*feedback_path, list_to_json(records, ai_feedback_record_to_json));
       !written)

@@ -15,7 +15,11 @@ std::vector<AiRecommendationFeedback> load_ai_feedback();
 // The stored summary, else the one computed from the records (not written). Never fails.
 AiFeedbackSummary load_ai_feedback_summary();
 // Adds the record at the front (500 kept), writes both files whole and answers the new
-// summary. Calls are serialised, so two reactions never lose one another.
+// summary. Calls are serialised within the process and between processes (the store's
+// lock), so two reactions never lose one another. A file that cannot be parsed (cut
+// short, trailing bytes, a record of the wrong type) is moved aside with an error line
+// first; one that cannot be read (a folder, a FIFO) is left as it is and its error
+// answered.
 Result<AiFeedbackSummary> record_ai_feedback(const AiRecommendationFeedbackRequest& request);
 
 }  // namespace pt

@@ -1,8 +1,7 @@
 // execute_uninstall_plan: the selected candidates of a freshly rebuilt plan moved to
-// the Trash, and one history entry of kind "uninstall".
+// the Trash; the job stores its history entry of kind "uninstall".
 #include "apps/uninstall_execution.hpp"
 #include "commands/command_handlers.hpp"
-#include "commands/storage/clean_history_store.hpp"
 #include "lib/prefs_store.hpp"
 
 namespace pt {
@@ -15,8 +14,6 @@ Result<Json> cmd_execute_uninstall_plan(AppContext& ctx, ArgReader& args) {
   if (!prefs) return fail(prefs.error());
   auto outcome = run_uninstall_job(uninstall_environment(ctx), *request, *prefs);
   if (!outcome) return fail(outcome.error());
-  // A failure is logged by the append; the items were already moved.
-  (void)append_clean_history(ctx, outcome->history);
   return uninstall_result_to_json(outcome->result);
 }
 

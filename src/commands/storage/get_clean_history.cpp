@@ -1,7 +1,7 @@
 // get_clean_history: the pruned history, newest first. Reading never fails: anything
 // unreadable is an empty history.
 #include "commands/command_handlers.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 
 namespace pt {
 

@@ -7,7 +7,7 @@
 
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/command_handlers.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "lib/dispatcher.hpp"
 #include "platform/linux/freedesktop_trash.hpp"
 #include "scanner/scan_lookup.hpp"

@@ -11,7 +11,7 @@
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/deep_clean_job.hpp"
 #include "commands/clean/run_clean_job.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "lib/prefs.hpp"
 #include "support/unprivileged.hpp"
 #include "util/app_paths.hpp"

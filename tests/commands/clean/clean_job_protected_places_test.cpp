@@ -7,7 +7,7 @@
 
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/run_clean_job.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "removal/trash_checked.hpp"
 #include "support/tree_snapshot.hpp"
 #include "util/app_paths.hpp"

@@ -9,7 +9,7 @@
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/deep_clean_job.hpp"
 #include "commands/command_handlers.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "lib/prefs_store.hpp"
 #include "support/command_context.hpp"
 #include "support/tree_snapshot.hpp"

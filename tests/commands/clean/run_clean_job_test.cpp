@@ -9,7 +9,7 @@
 
 #include "commands/clean/check_clean_item.hpp"
 #include "commands/clean/clean_job_fixture.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "support/tree_snapshot.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"

@@ -19,7 +19,7 @@
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/deep_clean_job.hpp"
 #include "commands/clean/shown_plans.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "platform/linux/freedesktop_trash.hpp"
 #include "support/mount_namespace.hpp"
 #include "support/victim_ledger.hpp"

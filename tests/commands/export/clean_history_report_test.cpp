@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "commands/command_handlers.hpp"
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "support/command_context.hpp"
 #include "support/temp_home.hpp"
 #include "util/app_paths.hpp"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_context.hpp"

@@ -1,4 +1,4 @@
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,17 @@
-#include "commands/storage/clean_history_store.hpp"
+#include "lib/clean_history_store.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 
 #include "lib/app_context.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
+#include "lib/store_lock.hpp"
+#include "lib/unreadable_aside.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
-#include "util/fs/unique_fd.hpp"
 #include "util/rfc3339_instant.hpp"
 #include "util/text.hpp"
 
@@ -40,30 +38,6 @@ Result<StoredHistory> read_stored_history(const std::string& path) {
   if (!entries) return StoredHistory{FileState::unparsable, {}};
   return StoredHistory{FileState::parsed, std::move(*entries)};
 }
-
-// Held for the whole read-change-write of an append: the process's own lock, then a
-// lock on the data folder against other processes. An append that cannot take both
-// writes nothing: another writer could otherwise lose its entry or ours.
-class HistoryLock {
- public:
-  static Result<HistoryLock> take(const std::string& folder) {
-    HistoryLock lock;
-    lock.folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!lock.folder_.valid()) return fail(os_error_text(errno));
-    while (::flock(lock.folder_.get(), LOCK_EX) != 0)
-      if (errno != EINTR) return fail(os_error_text(errno));
-    return lock;
-  }
-
- private:
-  HistoryLock() : guard_(process_mutex()) {}
-  static std::mutex& process_mutex() {
-    static std::mutex m;
-    return m;
-  }
-  std::unique_lock<std::mutex> guard_;
-  UniqueFd folder_;  // released (closed) before the process lock
-};
 
 }  // namespace
 
@@ -105,28 +79,31 @@ std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention&
 }
 
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention) {
-  auto folder = app_data_dir();
-  if (!folder) return fail(folder.error());
-  if (auto made = create_dirs(*folder); !made) return made;
-  std::string path = *folder + "/" + kCleanHistoryFile;
-
-  auto lock = HistoryLock::take(*folder);
+  auto lock = StoreLock::take(Store::clean_history);
   if (!lock) return fail(lock.error());
-  auto stored = read_stored_history(path);
+  auto path = app_data_file(kCleanHistoryFile);
+  if (!path) return fail(path.error());
+  auto stored = read_stored_history(*path);
   if (!stored) return fail(stored.error());  // never overwrite what could not be read
   if (stored->state == FileState::unparsable) {
-    if (auto aside = move_aside(path); !aside) return fail(aside.error());
+    if (auto aside = set_unreadable_aside(*path, "clean_history"); !aside)
+      return fail(aside.error());
   }
   std::vector<CleanHistoryEntry> entries;
   entries.reserve(stored->entries.size() + 1);
   entries.push_back(entry);
   for (auto& e : stored->entries) entries.push_back(std::move(e));
   entries = prune_clean_history(std::move(entries), retention);
-  return write_file_atomic(path, to_pretty(clean_history_to_json(entries)));
+  return write_file_atomic(*path, to_pretty(clean_history_to_json(entries)));
 }
 
 Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry) {
-  Status saved = append_clean_history(entry, history_retention(ctx));
+  return store_clean_history_entry(entry, history_retention(ctx));
+}
+
+Status store_clean_history_entry(const CleanHistoryEntry& entry,
+                                 const HistoryRetention& retention) {
+  Status saved = append_clean_history(entry, retention);
   // The job's answer is already out; the log is where a lost entry is told.
   if (!saved)
     log_backend("error", "clean_history", "Clean history entry could not be saved",

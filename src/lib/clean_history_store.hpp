@@ -37,13 +37,17 @@ std::vector<CleanHistoryEntry> prune_clean_history(std::vector<CleanHistoryEntry
 std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention& retention);
 
 // Inserts the entry at the front of the stored list, prunes and writes the file whole
-// (a temporary file renamed into place). Appends are serialised within the process and,
-// through a lock on the data folder, between processes (a folder that cannot be opened
-// or locked is an error, and nothing is written). A file that cannot be parsed
-// is renamed aside first ("clean-history.json.unreadable-<time>"); one that cannot be
-// read is left as it is and its error returned. Errors are the system's wording.
+// (a temporary file renamed into place). Appends hold the store's lock
+// (Store::clean_history), so they are serialised within the process and between
+// processes (a folder that cannot be opened or locked is an error, and nothing is
+// written). A file that cannot be parsed is renamed aside first
+// ("clean-history.json.unreadable-<time>", with an error line); one that cannot be read
+// is left as it is and its error returned. Errors are the system's wording.
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);
-// The same with the retention of the preferences; a failure is also logged as an error.
+// For a job whose answer is already out: the same, with a failure also logged as an
+// error.
+Status store_clean_history_entry(const CleanHistoryEntry& entry, const HistoryRetention& retention);
+// store_clean_history_entry with the retention of the preferences.
 Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry);
 
 }  // namespace pt
