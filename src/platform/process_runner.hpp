@@ -1,7 +1,8 @@
 #pragma once
 // Runs a program from an absolute path with an argument list: never through a shell,
-// standard input from the null device, output captured, with a time-out.
+// standard input from the null device, output captured up to a cap, with a time-out.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@ struct ProcessOutput {
   bool timed_out = false;
   std::string out;
   std::string err;
+  bool cut = false;  // a stream passed kProcessOutputCap: what followed was read and dropped
 };
+
+// What is kept of each output stream, as the HTTP bodies are capped.
+inline constexpr std::size_t kProcessOutputCap = std::size_t{16} << 20;
 
 class ProcessRunner {
  public:

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "util/text.hpp"
 
@@ -16,6 +18,8 @@ extern char** environ;
 
 namespace pt {
 namespace {
+
+constexpr std::chrono::seconds kOutputGraceAfterExit{2};
 
 class Fd {
  public:
@@ -47,13 +51,18 @@ struct SpawnSetup {
   }
 };
 
-// Reads what is available; false once the pipe is at its end.
-bool drain(int fd, std::string& into) {
+// Reads what is available, keeping up to kProcessOutputCap bytes and reading the rest
+// only to drop it, so a chatty program neither fills the memory nor blocks on a full
+// pipe; false once the pipe is at its end.
+bool drain(int fd, std::string& into, bool& cut) {
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
-      into.append(buf, static_cast<std::size_t>(n));
+      std::size_t room = kProcessOutputCap - std::min(into.size(), kProcessOutputCap);
+      std::size_t keep = std::min(room, static_cast<std::size_t>(n));
+      into.append(buf, keep);
+      if (keep < static_cast<std::size_t>(n)) cut = true;
       continue;
     }
     if (n == 0) return false;
@@ -126,14 +135,21 @@ Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
   Fd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
 
   ProcessOutput result;
+  using Clock = std::chrono::steady_clock;
   const bool limited = timeout.count() > 0;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = Clock::now() + timeout;
+  // Set once the child has ended: its output then gets only a short while more, since
+  // whatever still holds the pipes open is something it left behind (a daemon, perhaps
+  // in its own session), which the call must not wait for.
+  std::optional<Clock::time_point> grace_end;
   bool out_open = true, err_open = true, ended = false;
   while (out_open || err_open || !ended) {
+    std::optional<Clock::time_point> stop;
+    if (limited) stop = deadline;
+    if (grace_end) stop = stop ? std::min(*stop, *grace_end) : *grace_end;
     int wait_ms = -1;
-    if (limited) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+    if (stop) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*stop - Clock::now());
       if (left.count() <= 0) {
         // The child, or something it started that still holds the output open.
         ::kill(-pid, SIGKILL);
@@ -156,12 +172,15 @@ Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
       ::kill(-pid, SIGKILL);
       break;
     }
-    if (out_open) out_open = drain(out_read.get(), result.out);
-    if (err_open) err_open = drain(err_read.get(), result.err);
-    if (!ended) ended = has_ended(pid);
+    if (out_open) out_open = drain(out_read.get(), result.out, result.cut);
+    if (err_open) err_open = drain(err_read.get(), result.err, result.cut);
+    if (!ended && has_ended(pid)) {
+      ended = true;
+      grace_end = Clock::now() + kOutputGraceAfterExit;
+    }
   }
-  drain(out_read.get(), result.out);
-  drain(err_read.get(), result.err);
+  drain(out_read.get(), result.out, result.cut);
+  drain(err_read.get(), result.err, result.cut);
   int code = reap(pid);
   result.exit_code = result.timed_out ? -1 : code;
   return result;

@@ -48,6 +48,7 @@ TEST(PosixProcessRunner, ExitCodesAndOutput) {
     EXPECT_EQ(r->out, c.out) << c.body;
     EXPECT_EQ(r->err, c.err) << c.body;
     EXPECT_FALSE(r->timed_out) << c.body;
+    EXPECT_FALSE(r->cut) << c.body;
   }
 }
 
@@ -74,6 +75,67 @@ TEST(PosixProcessRunner, BigOutputOnBothStreams) {
   EXPECT_EQ(r->exit_code, 7);
   EXPECT_EQ(r->out.size(), 4000000u);
   EXPECT_EQ(r->err.size(), 2000000u);
+}
+
+TEST(PosixProcessRunner, OutputPastTheCapIsReadAndDropped) {
+  TempHome t;
+  PosixProcessRunner runner;
+  // 100 MB on standard output; the program still runs to its end and is not blocked
+  // on a full pipe, and what it prints afterwards on the other stream is kept.
+  auto r = runner.run(
+      script(t, "flood", "head -c 100000000 /dev/zero | tr '\\0' x; echo after >&2; exit 4"), {},
+      60s);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->exit_code, 4);
+  EXPECT_FALSE(r->timed_out);
+  EXPECT_TRUE(r->cut);
+  EXPECT_EQ(r->out.size(), kProcessOutputCap);
+  EXPECT_EQ(r->out.find_first_not_of('x'), std::string::npos);
+  EXPECT_EQ(r->err, "after\n");
+}
+
+// The pid a fixture's daemon wrote, once it is there.
+pid_t written_pid(const std::string& file) {
+  for (int i = 0; i < 500; ++i) {
+    pid_t pid = 0;
+    std::ifstream in(file);
+    if (in >> pid && pid > 0) return pid;
+    std::this_thread::sleep_for(10ms);
+  }
+  return 0;
+}
+
+// A daemon in its own session escapes the group kill and keeps standard output open;
+// the call still answers: at the deadline when the child runs on, shortly after the
+// child's end when it exits.
+TEST(PosixProcessRunner, ADaemonHoldingTheOutputDoesNotHoldTheCall) {
+  struct Case {
+    const char* name;
+    const char* child_after_daemon;
+    std::chrono::milliseconds timeout;
+    bool timed_out;
+    int exit_code;
+  } cases[] = {
+      {"runs-on", "exec sleep 600", 300ms, true, -1},
+      {"exits", "exit 5", 600s, false, 5},
+  };
+  for (const auto& c : cases) {
+    TempHome t;
+    PosixProcessRunner runner;
+    std::string pid_file = t.path("daemon.pid");
+    auto r = runner.run(script(t, c.name,
+                               "echo started; setsid sh -c 'echo $$ > " + pid_file +
+                                   "; exec sleep 600' & " + c.child_after_daemon),
+                        {}, c.timeout);
+    pid_t daemon = written_pid(pid_file);
+    ASSERT_GT(daemon, 0) << c.name;
+    EXPECT_EQ(::kill(daemon, 0), 0) << c.name << ": the daemon outlived the group kill";
+    ::kill(daemon, SIGKILL);
+    ASSERT_TRUE(r) << c.name << ": " << r.error();
+    EXPECT_EQ(r->timed_out, c.timed_out) << c.name;
+    EXPECT_EQ(r->exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(r->out, "started\n") << c.name;
+  }
 }
 
 TEST(PosixProcessRunner, TimeOutKillsTheChildAndWhatItStarted) {
