@@ -1,7 +1,8 @@
 #include "platform/system_facilities.hpp"
 
+#include "platform/host_system_info.hpp"
+
 #ifdef __APPLE__
-#include "platform/macos/mach_system_info.hpp"
 #include "platform/path_lookup_runner.hpp"
 #include "platform/unavailable_facilities.hpp"
 #include "platform/unavailable_process_runner.hpp"
@@ -9,12 +10,16 @@
 #include "platform/linux/desktop_launcher.hpp"
 #include "platform/linux/freedesktop_trash.hpp"
 #include "platform/linux/posix_process_runner.hpp"
-#include "platform/linux/procfs_system_info.hpp"
 #include "platform/linux/secret_service_key_store.hpp"
 #include "platform/unavailable_process_runner.hpp"
 #endif
 
 namespace pt {
+
+// Each system defines the reader in its own folder.
+std::shared_ptr<SystemInfo> make_system_info() {
+  return std::make_shared<HostSystemInfo>();
+}
 
 #ifdef __APPLE__
 std::shared_ptr<ProcessRunner> make_process_runner() {
@@ -31,10 +36,6 @@ std::shared_ptr<KeyStore> make_key_store() {
 
 std::shared_ptr<Launcher> make_launcher(std::shared_ptr<ProcessRunner>) {
   return std::make_shared<UnavailableLauncher>();
-}
-
-std::shared_ptr<SystemInfo> make_system_info() {
-  return std::make_shared<MachSystemInfo>();
 }
 
 std::shared_ptr<ProcessRunner> make_system_program_runner(std::shared_ptr<ProcessRunner> runner) {
@@ -55,10 +56,6 @@ std::shared_ptr<KeyStore> make_key_store() {
 
 std::shared_ptr<Launcher> make_launcher(std::shared_ptr<ProcessRunner> runner) {
   return std::make_shared<DesktopLauncher>(std::move(runner));
-}
-
-std::shared_ptr<SystemInfo> make_system_info() {
-  return std::make_shared<ProcfsSystemInfo>();
 }
 
 std::shared_ptr<ProcessRunner> make_system_program_runner(std::shared_ptr<ProcessRunner>) {

@@ -1,4 +1,4 @@
-#include "platform/linux/procfs_system_info.hpp"
+#include "platform/host_system_info.hpp"
 
 #include <dirent.h>
 #include <sys/statvfs.h>
@@ -20,15 +20,15 @@ std::string proc_text(const char* path) {
 
 }  // namespace
 
-MemoryFigures ProcfsSystemInfo::memory() {
+MemoryFigures HostSystemInfo::memory() {
   return parse_meminfo(proc_text("/proc/meminfo"));
 }
 
-CpuTimes ProcfsSystemInfo::cpu_times() {
+CpuTimes HostSystemInfo::cpu_times() {
   return parse_proc_stat(proc_text("/proc/stat"));
 }
 
-std::vector<MountedDisk> ProcfsSystemInfo::disks() {
+std::vector<MountedDisk> HostSystemInfo::disks() {
   std::vector<MountedDisk> disks;
   for (const auto& m : device_backed_mounts(parse_proc_mounts(proc_text("/proc/self/mounts")))) {
     struct statvfs st {};
@@ -41,31 +41,31 @@ std::vector<MountedDisk> ProcfsSystemInfo::disks() {
   return disks;
 }
 
-std::uint64_t ProcfsSystemInfo::uptime_seconds() {
+std::uint64_t HostSystemInfo::uptime_seconds() {
   return parse_proc_uptime(proc_text("/proc/uptime")).value_or(0);
 }
 
-std::optional<LoadAverages> ProcfsSystemInfo::load_averages() {
+std::optional<LoadAverages> HostSystemInfo::load_averages() {
   return parse_proc_loadavg(proc_text("/proc/loadavg"));
 }
 
-std::optional<std::uint64_t> ProcfsSystemInfo::physical_core_count() {
+std::optional<std::uint64_t> HostSystemInfo::physical_core_count() {
   return cpuinfo_physical_cores(proc_text("/proc/cpuinfo"));
 }
 
-std::optional<std::string> ProcfsSystemInfo::cpu_model() {
+std::optional<std::string> HostSystemInfo::cpu_model() {
   auto model = cpuinfo_model_name(proc_text("/proc/cpuinfo"));
   if (model) return lossy_utf8(*model);
   return std::nullopt;
 }
 
-std::optional<std::string> ProcfsSystemInfo::host_name() {
+std::optional<std::string> HostSystemInfo::host_name() {
   char name[HOST_NAME_MAX + 1] = {};
   if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
   return lossy_utf8(name);
 }
 
-std::optional<std::uint64_t> ProcfsSystemInfo::process_count() {
+std::optional<std::uint64_t> HostSystemInfo::process_count() {
   DIR* dir = ::opendir("/proc");
   if (!dir) return std::nullopt;
   std::uint64_t count = 0;

@@ -1,5 +1,5 @@
 #ifdef __APPLE__
-#include "platform/macos/mach_system_info.hpp"
+#include "platform/host_system_info.hpp"
 
 #include <mach/mach.h>
 #include <mach/vm_page_size.h>
@@ -42,7 +42,7 @@ CpuTicks ticks_of(const unsigned int* t) {
 
 }  // namespace
 
-MemoryFigures MachSystemInfo::memory() {
+MemoryFigures HostSystemInfo::memory() {
   MemoryFigures m;
   m.total = sysctl_value<std::uint64_t>("hw.memsize").value_or(0);
   vm_statistics64_data_t vm{};
@@ -64,7 +64,7 @@ MemoryFigures MachSystemInfo::memory() {
   return m;
 }
 
-CpuTimes MachSystemInfo::cpu_times() {
+CpuTimes HostSystemInfo::cpu_times() {
   CpuTimes times;
   natural_t cpus = 0;
   processor_info_array_t info = nullptr;
@@ -83,7 +83,7 @@ CpuTimes MachSystemInfo::cpu_times() {
   return times;
 }
 
-std::vector<MountedDisk> MachSystemInfo::disks() {
+std::vector<MountedDisk> HostSystemInfo::disks() {
   std::vector<MountedDisk> disks;
   struct statfs* mounts = nullptr;
   int n = ::getmntinfo(&mounts, MNT_NOWAIT);
@@ -97,36 +97,36 @@ std::vector<MountedDisk> MachSystemInfo::disks() {
   return disks;
 }
 
-std::uint64_t MachSystemInfo::uptime_seconds() {
+std::uint64_t HostSystemInfo::uptime_seconds() {
   auto boot = sysctl_value<struct timeval>("kern.boottime");
   std::time_t now = std::time(nullptr);
   if (!boot || now < boot->tv_sec) return 0;
   return static_cast<std::uint64_t>(now - boot->tv_sec);
 }
 
-std::optional<LoadAverages> MachSystemInfo::load_averages() {
+std::optional<LoadAverages> HostSystemInfo::load_averages() {
   double loads[3] = {};
   if (::getloadavg(loads, 3) != 3) return std::nullopt;
   return LoadAverages{loads[0], loads[1], loads[2]};
 }
 
-std::optional<std::uint64_t> MachSystemInfo::physical_core_count() {
+std::optional<std::uint64_t> HostSystemInfo::physical_core_count() {
   auto n = sysctl_value<int>("hw.physicalcpu");
   if (!n || *n <= 0) return std::nullopt;
   return static_cast<std::uint64_t>(*n);
 }
 
-std::optional<std::string> MachSystemInfo::cpu_model() {
+std::optional<std::string> HostSystemInfo::cpu_model() {
   return sysctl_string("machdep.cpu.brand_string");
 }
 
-std::optional<std::string> MachSystemInfo::host_name() {
+std::optional<std::string> HostSystemInfo::host_name() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
   return lossy_utf8(name);
 }
 
-std::optional<std::uint64_t> MachSystemInfo::process_count() {
+std::optional<std::uint64_t> HostSystemInfo::process_count() {
   int mib[3] = {CTL_KERN, KERN_PROC, KERN_PROC_ALL};
   std::size_t size = 0;
   if (::sysctl(mib, 3, nullptr, &size, nullptr, 0) != 0) return std::nullopt;

@@ -1,5 +1,5 @@
 // The Linux reader against this machine's own figures, read independently.
-#include "platform/linux/procfs_system_info.hpp"
+#include "platform/host_system_info.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
@@ -32,8 +32,8 @@ bool near(double a, double b, double fraction) {
   return std::fabs(a - b) <= fraction * std::max(std::fabs(a), std::fabs(b)) + 1;
 }
 
-TEST(ProcfsSystemInfo, AgreesWithTheMachine) {
-  ProcfsSystemInfo info;
+TEST(HostSystemInfo, AgreesWithTheMachine) {
+  HostSystemInfo info;
   auto kib = meminfo_kib();
   MemoryFigures m = info.memory();
   EXPECT_EQ(m.total, kib["MemTotal"] * 1024);
