@@ -146,8 +146,10 @@ OptimizationInputs collect_optimization_inputs(AssessmentEnv& env) {
   DiskUsage disk = collect_home_breakdown(status.info, status.roots, status.home);
   MemoryFigures memory = status.info.memory();
   FullDiskAccessState access = env.full_disk_access();
-  // The snapshot itself is not used: the inputs take their figures from the steps
-  // around it, as the deep assessment always has.
+  // The deep assessment takes a whole status snapshot at this point of its fixed order
+  // and discards it: no figure of it may reach the inputs (the memory reading above is
+  // the fresh one the inputs are defined by). It costs two sampling pauses and a second
+  // home breakdown; every probe in it stops at its program's time limit.
   (void)collect_zorv_status(status);
   SpaceAnalysis analysis = analyze_space_clues(status.home, status.clock.system_now());
 

@@ -1,20 +1,24 @@
 #include "system_optimization/program_runs.hpp"
 
 #include "platform/process_runner.hpp"
+#include "system_optimization/program_time_limits.hpp"
 #include "util/text.hpp"
 
 namespace pt {
 namespace {
 
-// The actions wait for every program to end, however long it takes.
-constexpr std::chrono::milliseconds kNoTimeLimit{0};
+Result<ProcessOutput> run_limited(ProcessRunner& runner, const std::string& program,
+                                  const Args& args) {
+  return runner.run(program, args, program_time_limit(program, args));
+}
 
 }  // namespace
 
 std::optional<std::string> run_capture(ProcessRunner& runner, const std::string& program,
                                        const Args& args) {
-  auto result = runner.run(program, args, kNoTimeLimit);
-  if (!result) return std::nullopt;
+  auto result = run_limited(runner, program, args);
+  // Half an output is no reading.
+  if (!result || result->timed_out) return std::nullopt;
   return trim_white_space(lossy_utf8(result->out));
 }
 
@@ -24,7 +28,7 @@ std::string run_capture_text(ProcessRunner& runner, const std::string& program, 
 
 std::optional<int> run_exit_status(ProcessRunner& runner, const std::string& program,
                                    const Args& args) {
-  auto result = runner.run(program, args, kNoTimeLimit);
+  auto result = run_limited(runner, program, args);
   if (!result || result->timed_out || result->exit_code < 0) return std::nullopt;
   return result->exit_code;
 }
@@ -34,7 +38,7 @@ bool run_succeeds(ProcessRunner& runner, const std::string& program, const Args&
 }
 
 void run_for_effect(ProcessRunner& runner, const std::string& program, const Args& args) {
-  (void)runner.run(program, args, kNoTimeLimit);
+  (void)run_limited(runner, program, args);
 }
 
 std::string shell_single_quoted(std::string_view text) {

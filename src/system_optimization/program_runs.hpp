@@ -1,7 +1,8 @@
 #pragma once
 // How the maintenance actions run programs: without a shell (except the one program
-// test), standard input from the null device, no time limit. Every privileged step
-// goes through run_privileged, the only place that builds a sudo line.
+// test), standard input from the null device, each within its program's time limit
+// (program_time_limits). Every privileged step goes through run_privileged, the only
+// place that builds a sudo line.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ class ProcessRunner;
 using Args = std::vector<std::string>;
 
 // Standard output as UTF-8 (invalid sequences replaced), trimmed, whatever the exit
-// status; none when the program cannot be started.
+// status; none when the program cannot be started or was stopped at its time limit.
 std::optional<std::string> run_capture(ProcessRunner& runner, const std::string& program,
                                        const Args& args);
 // run_capture with "cannot be started" read as an empty output, as every action does.

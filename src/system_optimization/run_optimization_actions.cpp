@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "system_optimization/action_time_out.hpp"
 #include "system_optimization/cache_service_actions.hpp"
 #include "system_optimization/database_actions.hpp"
 #include "system_optimization/dns_network_actions.hpp"
@@ -50,17 +51,31 @@ bool selected(const OptimizationAction& action, const TaskSelection& selection,
   return selection->contains(id) || selection->contains(kTaskIdPrefix + id);
 }
 
+// The action's programs run through a runner that ends the action at the first one
+// that passes its time limit; the row then fails with that program's text.
+ActionOutcome run_action(MaintenanceActionFn fn, ActionRunOptions& options,
+                         const MaintenanceEnv& env) {
+  StopAtTimeOutRunner runner(env.runner);
+  MaintenanceEnv stopping{runner, env.clock, env.environment, env.home, env.paths, env.supported};
+  try {
+    return fn(options, stopping);
+  } catch (const ProgramTimedOut& timed_out) {
+    return ActionOutcome::failed(timed_out.what());
+  }
+}
+
 ActionOutcome evaluate(const OptimizationAction& action, const TaskSelection& selection,
                        ActionRunOptions& options, const MaintenanceEnv& env) {
-  if (!env.supported) return ActionOutcome::skipped(kUnavailableOnPlatform);
+  // A row the execution did not ask for says so, whatever the platform.
   if (!selected(action, selection, options)) return ActionOutcome::skipped(kNotSelected);
+  if (!env.supported) return ActionOutcome::skipped(kUnavailableOnPlatform);
   // The check of a row that needs sudo does not run either: a run without the
   // privilege touches nothing of that row.
   if (!options.dry_run && action.requires_sudo && !options.allow_sudo)
     return ActionOutcome::skipped(kSudoNotAllowed);
   MaintenanceActionFn fn = find_action(action.id);
   if (!fn) return ActionOutcome::failed("未知优化项: " + std::string(action.id));
-  return fn(options, env);
+  return run_action(fn, options, env);
 }
 
 }  // namespace

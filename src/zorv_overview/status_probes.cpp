@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "system_optimization/program_time_limits.hpp"
 #include "util/text.hpp"
 #include "util/unsigned_text.hpp"
 
@@ -23,9 +24,8 @@ std::string_view strip_quotes(std::string_view text) {
 
 std::optional<std::string> run_program_output(ProcessRunner& runner, const std::string& program,
                                               const std::vector<std::string>& args) {
-  // The status probes wait as long as a program takes: none of them asks for input.
-  auto result = runner.run(program, args, std::chrono::milliseconds(0));
-  if (!result || result->exit_code != 0) return std::nullopt;
+  auto result = runner.run(program, args, program_time_limit(program, args));
+  if (!result || result->timed_out || result->exit_code != 0) return std::nullopt;
   return lossy_utf8(result->out);
 }
 

@@ -16,7 +16,8 @@
 namespace pt {
 
 // Standard output as UTF-8 (invalid sequences replaced), not trimmed; none when the
-// program cannot start or exits with anything but 0. No time limit.
+// program cannot start, exits with anything but 0 or is stopped at its time limit
+// (program_time_limits).
 std::optional<std::string> run_program_output(ProcessRunner& runner, const std::string& program,
                                               const std::vector<std::string>& args);
 

@@ -16,11 +16,15 @@ Reply cannot_start() {
   return fail("No such file or directory (os error 2)");
 }
 
+Reply times_out() {
+  return ProcessOutput{-1, true, "", ""};
+}
+
 Result<ProcessOutput> ScriptedProcessRunner::run(const std::string& program,
                                                  const std::vector<std::string>& args,
-                                                 std::chrono::milliseconds) {
+                                                 std::chrono::milliseconds timeout) {
   std::lock_guard lock(mutex_);
-  runs.push_back({program, args});
+  runs.push_back({program, args, timeout});
   if (before_reply) before_reply(runs.back());
   if (auto it = exact_.find({program, args}); it != exact_.end() && !it->second.replies.empty()) {
     Script& script = it->second;

@@ -18,6 +18,7 @@ namespace pt::test {
 struct RecordedRun {
   std::string program;
   std::vector<std::string> args;
+  std::chrono::milliseconds timeout{0};  // the time limit the caller gave
 
   // "program arg1 arg2", for comparing whole logs at a glance.
   std::string line() const;
@@ -29,6 +30,8 @@ using Reply = Result<ProcessOutput>;
 Reply exits(int code, std::string out = "");
 // The program could not be started.
 Reply cannot_start();
+// The program was killed at its time-out.
+Reply times_out();
 
 class ScriptedProcessRunner : public ProcessRunner {
  public:

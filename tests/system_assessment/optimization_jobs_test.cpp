@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "support/temp_home.hpp"
@@ -20,10 +21,10 @@ struct JobsTest : ::testing::Test {
     AssessmentEnv env = machine.env();
     return write_optimization_report(run_quick_assessment(env));
   }
-  Json execute(const Json& request_json) {
+  Json execute(const Json& request_json, bool supported = true) {
     auto request = read_execute_optimization_request(request_json);
     EXPECT_TRUE(request) << request.error();
-    AssessmentEnv env = machine.env();
+    AssessmentEnv env = machine.env(supported);
     auto report = run_system_optimization_job(*request, env);
     EXPECT_TRUE(report) << report.error();
     return write_optimization_report(*report);
@@ -147,6 +148,47 @@ TEST_F(JobsTest, ExecutionRequestForms) {
     EXPECT_FALSE(read_execute_optimization_request(bad)) << bad.dump();
 }
 
+// Off macOS only the rows an execution selected meet the platform gate; the others say
+// they were not selected, as they do on macOS, and leave the score alone.
+TEST_F(JobsTest, ExecutionOffMacOSTellsTheRowsNotSelected) {
+  const std::string unavailable = "此平台不支持该优化项 (unavailable on this platform)";
+  Json none = execute(Json{{"selectedTaskIds", Json::array()}}, false);
+  ASSERT_EQ(none["tasks"].size(), 23u);
+  for (const auto& task : none["tasks"]) {
+    EXPECT_EQ(task["status"], "skipped") << task["id"];
+    EXPECT_EQ(task["evidence"], Json::array({"未选择执行此优化项"})) << task["id"];
+  }
+  EXPECT_EQ(none["score"], 100);
+
+  Json two = execute(Json{{"selectedTaskIds", Json::array({"cache_refresh", "zorv-disk_verify"})},
+                          {"allowSudo", true}},
+                     false);
+  for (const auto& task : two["tasks"]) {
+    bool chosen = task["zorvAction"] == "cache_refresh" || task["zorvAction"] == "disk_verify";
+    EXPECT_EQ(task["status"], "skipped") << task["id"];
+    EXPECT_EQ(task["evidence"], Json::array({chosen ? unavailable : "未选择执行此优化项"}))
+        << task["id"];
+  }
+  // The facts were probed; no action ran.
+  EXPECT_TRUE(machine.runner.lines_of("qlmanage").empty());
+  auto lines = machine.runner.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "diskutil verifyVolume /"), 0);
+}
+
+// Every program an assessment or an execution starts (status probes, system facts,
+// CPU diagnostics, actions) is given a time limit.
+TEST_F(JobsTest, EveryProgramRunsWithATimeLimit) {
+  AssessmentEnv env = machine.env();
+  (void)run_deep_assessment_job(env);
+  (void)execute(Json{{"allowSudo", true}, {"enableDiskVerify", true}});
+  ASSERT_GT(machine.runner.runs.size(), 40u);
+  for (const auto& run : machine.runner.runs) {
+    EXPECT_GE(run.timeout, std::chrono::seconds(5)) << run.line();
+    EXPECT_LE(run.timeout, std::chrono::seconds(300)) << run.line();
+  }
+  EXPECT_FALSE(machine.runner.lines_of("sw_vers").empty());  // the status probes ran
+}
+
 // The commands on this machine: the real reader, no macOS programs, and the platform
 // gate that leaves every action unrun.
 TEST(OptimizationCommands, OnThisPlatformEveryActionIsSkippedAndTheFactsAreReal) {
@@ -169,6 +211,24 @@ TEST(OptimizationCommands, OnThisPlatformEveryActionIsSkippedAndTheFactsAreReal)
     EXPECT_GT((*report)["health"]["memoryTotalGb"].get<double>(), 0.0) << command;
     EXPECT_EQ((*report)["dryRun"], std::string(command) != "execute_system_optimization");
   }
+}
+
+TEST(OptimizationCommands, OnThisPlatformAnExecutionOfNothingTellsEveryRowNotSelected) {
+  test::TempHome home;
+  test::TestContext app(home.root() + "/system");
+  auto report = app.call("execute_system_optimization",
+                         Json{{"request", Json{{"selectedTaskIds", Json::array()}}}});
+  ASSERT_TRUE(report) << report.error();
+  ASSERT_EQ((*report)["tasks"].size(), 23u);
+  for (const auto& task : (*report)["tasks"]) {
+    EXPECT_EQ(task["status"], "skipped") << task["id"];
+    EXPECT_EQ(task["evidence"], Json::array({"未选择执行此优化项"})) << task["id"];
+  }
+  // No row lowers the score; only what this machine's facts recommend may.
+  for (const auto& suggestion : (*report)["suggestions"])
+    EXPECT_FALSE(suggestion["id"].get<std::string>().starts_with("zorv-")) << suggestion["id"];
+  auto recommended = std::min<std::int64_t>((*report)["issueCount"].get<std::int64_t>(), 5);
+  EXPECT_EQ((*report)["score"], 100 - 2 * recommended);
 }
 
 TEST(OptimizationCommands, RequestsTheBridgeRefuses) {
