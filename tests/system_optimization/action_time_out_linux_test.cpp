@@ -5,10 +5,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <thread>
-
 #include "platform/linux/posix_process_runner.hpp"
+#include "support/pid_file.hpp"
 #include "system_optimization/maintenance_fixture.hpp"
 #include "system_optimization/run_optimization_actions.hpp"
 #include "util/app_paths.hpp"
@@ -39,17 +37,6 @@ class FolderScriptsRunner : public ProcessRunner {
   PosixProcessRunner posix_;
 };
 
-// The pid a fixture's daemon wrote, once it is there.
-pid_t written_pid(const std::string& file) {
-  for (int i = 0; i < 500; ++i) {
-    pid_t pid = 0;
-    std::ifstream in(file);
-    if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(10ms);
-  }
-  return 0;
-}
-
 TEST(ActionTimeOutLinuxTest, AProgramThatNeverEndsFailsItsRowAtTheDeadline) {
   struct Case {
     const char* name;
@@ -72,7 +59,7 @@ TEST(ActionTimeOutLinuxTest, AProgramThatNeverEndsFailsItsRowAtTheDeadline) {
     options.enable_disk_verify = true;
     auto tasks = run_optimization_actions(std::set<std::string>{"disk_verify"}, options, env);
 
-    pid_t daemon = c.daemon ? written_pid(pid_file) : 0;
+    pid_t daemon = c.daemon ? test::wait_for_pid_file(pid_file) : 0;
     if (daemon > 0) ::kill(daemon, SIGKILL);
     EXPECT_EQ(daemon > 0, c.daemon) << c.name;
     ASSERT_EQ(tasks.size(), 23u);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/pid_file.hpp"
 #include "support/temp_home.hpp"
 #include "util/files.hpp"
 
@@ -94,17 +95,6 @@ TEST(PosixProcessRunner, OutputPastTheCapIsReadAndDropped) {
   EXPECT_EQ(r->err, "after\n");
 }
 
-// The pid a fixture's daemon wrote, once it is there.
-pid_t written_pid(const std::string& file) {
-  for (int i = 0; i < 500; ++i) {
-    pid_t pid = 0;
-    std::ifstream in(file);
-    if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(10ms);
-  }
-  return 0;
-}
-
 // A daemon in its own session escapes the group kill and keeps standard output open;
 // the call still answers: at the deadline when the child runs on, shortly after the
 // child's end when it exits.
@@ -127,7 +117,7 @@ TEST(PosixProcessRunner, ADaemonHoldingTheOutputDoesNotHoldTheCall) {
                                "echo started; setsid sh -c 'echo $$ > " + pid_file +
                                    "; exec sleep 600' & " + c.child_after_daemon),
                         {}, c.timeout);
-    pid_t daemon = written_pid(pid_file);
+    pid_t daemon = test::wait_for_pid_file(pid_file);
     ASSERT_GT(daemon, 0) << c.name;
     EXPECT_EQ(::kill(daemon, 0), 0) << c.name << ": the daemon outlived the group kill";
     ::kill(daemon, SIGKILL);
