@@ -56,7 +56,8 @@ bool selected(const OptimizationAction& action, const TaskSelection& selection,
 ActionOutcome run_action(MaintenanceActionFn fn, ActionRunOptions& options,
                          const MaintenanceEnv& env) {
   StopAtTimeOutRunner runner(env.runner);
-  MaintenanceEnv stopping{runner, env.clock, env.environment, env.home, env.paths, env.supported};
+  MaintenanceEnv stopping{runner,    env.clock,     env.environment, env.home,
+                          env.paths, env.supported, env.removal};
   try {
     return fn(options, stopping);
   } catch (const ProgramTimedOut& timed_out) {
