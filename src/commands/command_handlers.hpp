@@ -30,6 +30,7 @@ Result<Json> cmd_plan_uninstall_app(AppContext& ctx, ArgReader& args);
 Result<Json> cmd_execute_uninstall_plan(AppContext& ctx, ArgReader& args);
 Result<Json> cmd_analyze_scan_with_ai(AppContext& ctx, ArgReader& args);
 Result<Json> cmd_get_ai_analysis_result(AppContext& ctx, ArgReader& args);
+Result<Json> cmd_get_ai_analysis_status(AppContext& ctx, ArgReader& args);
 Result<Json> cmd_analyze_clean_item_with_ai(AppContext& ctx, ArgReader& args);
 Result<Json> cmd_get_ai_item_analysis_result(AppContext& ctx, ArgReader& args);
 Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext& ctx, ArgReader& args);

@@ -31,6 +31,7 @@ const std::vector<CommandSpec>& command_table() {
       {"execute_uninstall_plan", RunMode::Spawned, "卸载应用失败", cmd_execute_uninstall_plan},
       {"analyze_scan_with_ai", RunMode::Spawned, "AI 分析任务执行失败", cmd_analyze_scan_with_ai},
       {"get_ai_analysis_result", RunMode::InPlace, "", cmd_get_ai_analysis_result},
+      {"get_ai_analysis_status", RunMode::InPlace, "", cmd_get_ai_analysis_status},
       {"analyze_clean_item_with_ai", RunMode::Spawned, "AI 单项评价任务执行失败", cmd_analyze_clean_item_with_ai},
       {"get_ai_item_analysis_result", RunMode::InPlace, "", cmd_get_ai_item_analysis_result},
       {"analyze_deep_clean_item_with_ai", RunMode::Spawned, "一键清理 AI 单项评价任务执行失败", cmd_analyze_deep_clean_item_with_ai},

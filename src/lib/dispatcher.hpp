@@ -22,7 +22,7 @@ struct CommandSpec {
   CommandFn fn;
 };
 
-// The 38 commands, in table order.
+// The 39 commands, in table order.
 const std::vector<CommandSpec>& command_table();
 const CommandSpec* find_command(std::string_view name);
 

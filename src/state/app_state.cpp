@@ -18,6 +18,7 @@ AppState::AppState(const StatePoisonReport& report) {
   name_reports(*ai_analyses, "ai_analyses", report);
   name_reports(*item_analyses, "item_analyses", report);
   name_reports(*deep_clean_item_analyses, "deep_clean_item_analyses", report);
+  name_reports(*running_ai_analyses, "running_ai_analyses", report);
   name_reports(*prefs_cache, "prefs_cache", report);
 }
 

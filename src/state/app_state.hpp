@@ -1,5 +1,5 @@
 #pragma once
-// The shared state of the running program: eight fields, each behind its own lock.
+// The shared state of the running program: nine fields, each behind its own lock.
 // Values are copied out under the lock and used after it is released; no code holds
 // two of these locks at once.
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ struct AppState {
   std::shared_ptr<Guarded<std::map<std::string, std::shared_ptr<const AiItemAnalysisResult>>>>
       deep_clean_item_analyses = std::make_shared<
           Guarded<std::map<std::string, std::shared_ptr<const AiItemAnalysisResult>>>>();
+  // Scan ids whose background AI analysis has not ended yet.
+  std::shared_ptr<Guarded<std::set<std::string>>> running_ai_analyses =
+      std::make_shared<Guarded<std::set<std::string>>>();
   // Starts as the built-in defaults (set at start-up); refreshed by the snapshot and
   // by saving preferences.
   std::shared_ptr<Guarded<std::shared_ptr<const Prefs>>> prefs_cache =

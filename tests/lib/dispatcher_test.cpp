@@ -17,7 +17,7 @@ using test::TestContext;
 
 TEST(Dispatcher, HasEveryCommandOnce) {
   const auto& table = command_table();
-  ASSERT_EQ(table.size(), 38u);
+  ASSERT_EQ(table.size(), 39u);
   int in_place = 0;
   for (const auto& spec : table) {
     EXPECT_EQ(find_command(spec.name), &spec);
@@ -28,7 +28,7 @@ TEST(Dispatcher, HasEveryCommandOnce) {
       EXPECT_FALSE(spec.failure_prefix.empty()) << spec.name;
     }
   }
-  EXPECT_EQ(in_place, 23);
+  EXPECT_EQ(in_place, 24);
 }
 
 TEST(Dispatcher, ArgumentErrorsHaveExactTexts) {

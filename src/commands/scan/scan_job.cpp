@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "commands/ai/running_ai_analysis.hpp"
 #include "commands/ai/scan_ai_worker.hpp"
 #include "lib/log_files.hpp"
 #include "scanner/scan_lookup.hpp"
@@ -42,10 +43,14 @@ std::optional<AiBatchSender> start_ai_worker(const AppContext& ctx, const ScanJo
   if (!job.provider) return std::nullopt;
   auto [sender, receiver] = make_ai_batch_channel(job.scan_id);
   auto batches = std::make_shared<AiBatchReceiver>(std::move(receiver));
-  ctx.pool->submit(
-      [ctx, scan_id = job.scan_id, provider = *job.provider, prefs = job.prefs, batches] {
-        run_scan_ai_worker(ctx, scan_id, provider, prefs, std::move(*batches));
-      });
+  // Marked before the pool has the worker, so the analysis reads as running from the
+  // moment the scan can send to it; the mark goes when the worker has returned.
+  auto running = std::make_shared<RunningAiAnalysis>(ctx.state->running_ai_analyses, job.scan_id);
+  ctx.pool->submit([ctx, scan_id = job.scan_id, provider = *job.provider, prefs = job.prefs,
+                    batches, running]() mutable {
+    run_scan_ai_worker(ctx, scan_id, provider, prefs, std::move(*batches));
+    running.reset();
+  });
   return std::move(sender);
 }
 

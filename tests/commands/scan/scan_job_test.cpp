@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "commands/command_handlers.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "scanner/stored_scan_results.hpp"
 #include "support/command_context.hpp"
@@ -149,6 +150,43 @@ TEST(ScanJob, TheAiWorkerEndsHoweverTheScanEnds) {
     EXPECT_EQ(progress[2]["status"], "fallback");
     EXPECT_EQ(progress[2]["totalBatches"], 1);
   }
+}
+
+// The native side says an analysis runs from before the scan can send to it until its
+// worker has returned (after its last event); unknown scans never run.
+TEST(ScanJob, TheAnalysisReadsAsRunningUntilTheWorkerHasReturned) {
+  JobFixture f;
+  auto running = [&](const std::string& scan_id) {
+    auto answer = test::call_command(f.ctx, cmd_get_ai_analysis_status, "get_ai_analysis_status",
+                                     Json{{"scanId", scan_id}});
+    EXPECT_TRUE(answer) << answer.error();
+    return answer && (*answer)["running"] == true;
+  };
+  EXPECT_FALSE(running("job-1"));
+  bool during_scan = false;
+  auto job = f.job([&](const AppContext&, const std::string&, const ScanOptions&,
+                       std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
+    during_scan = running("job-1");
+    auto result = test::sample_scan_result("job-1");
+    if (ai) queue_ai_batch(*ai, result.categories[0]);
+    return result;
+  });
+  job.provider = AiProviderConfig{"openai", "OpenAI",
+                                  "http://127.0.0.1:" + std::to_string(test::closed_port()) + "/v1",
+                                  "sk-test-key-123456", "m"};
+  run_scan_job(f.ctx, std::move(job));
+  EXPECT_TRUE(during_scan);
+  EXPECT_FALSE(running("another-scan"));
+
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = !running("job-1");
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended);
+  auto progress = f.events->payloads("ai-analysis-progress");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back()["status"], "fallback");
 }
 
 }  // namespace
