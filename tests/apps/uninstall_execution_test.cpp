@@ -10,7 +10,9 @@
 #include "lib/clean_history_store.hpp"
 #include "lib/prefs.hpp"
 #include "lib/prefs_store.hpp"
+#include "scanner/scan_lookup.hpp"
 #include "support/bundle_fixture.hpp"
+#include "support/scan_result_fixture.hpp"
 #include "support/test_context.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
@@ -227,6 +229,41 @@ TEST(UninstallCommands, ListPlanAndExecuteThroughTheBridge) {
                           {{"request", {{"appPath", app}, {"selectedItemIds", Json::array()}}}});
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error(), std::string(kPrefsUnreadableForRemoval));
+}
+
+// What the uninstall moved leaves the scan results, as after a clean: the item, and the
+// category it leaves empty; the rest stays.
+TEST(UninstallCommands, TheScanResultsForgetWhatWasMoved) {
+  test::UninstallFixture f;
+  test::TestContext ctx(f.sys);
+  auto app = f.app(f.system_apps(), "Foo.app", "com.foo.app", "Foo");
+  f.home.write("Library/Caches/com.foo.app/c", "cache");
+  f.prefs("[]", "[]");
+  ScanResult scan;
+  scan.scan_id = "0b7f6c1e-2d4a-4e8b-9c3d-5a6b7c8d9e0f";
+  scan.scanned_at = "2026-05-06T08:09:10+00:00";
+  scan.categories = {
+      Category{.id = "app-cache",
+               .items = {test::sample_item("app-cache", "Library/Caches/com.foo.app", 5, true)}},
+      Category{.id = "system-cache",
+               .items = {test::sample_item("system-cache", "Library/Caches/com.other", 7, true)}}};
+  test::recompute_totals(scan);
+  store_scan_result(*ctx.context().state->scan_results, scan);
+
+  auto plan = ctx.call("plan_uninstall_app", {{"appPath", app}});
+  ASSERT_TRUE(plan) << plan.error();
+  Json ids = Json::array();
+  for (const auto& c : (*plan)["candidates"]) ids.push_back(c["id"]);
+  auto done = ctx.call("execute_uninstall_plan",
+                       {{"request", {{"appPath", app}, {"selectedItemIds", ids}}}});
+  ASSERT_TRUE(done) << done.error();
+  ASSERT_FALSE(fs::exists(f.home.path("Library/Caches/com.foo.app")));
+
+  auto after = ctx.call("get_scan_results", {{"scanId", scan.scan_id}});
+  ASSERT_TRUE(after) << after.error();
+  ASSERT_EQ((*after)["categories"].size(), 1u);
+  EXPECT_EQ((*after)["categories"][0]["id"], "system-cache");
+  EXPECT_EQ((*after)["totalCleanable"], 7);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // execute_uninstall_plan: the selected candidates of a freshly rebuilt plan moved to
-// the Trash; the job stores its history entry of kind "uninstall".
+// the Trash (the job stores its history entry of kind "uninstall"), and the scan
+// results no longer offering what was moved, as after a clean.
 #include "apps/uninstall_execution.hpp"
 #include "commands/command_handlers.hpp"
 #include "lib/prefs_store.hpp"
+#include "scanner/forget_removed_items.hpp"
 
 namespace pt {
 
@@ -14,6 +16,9 @@ Result<Json> cmd_execute_uninstall_plan(AppContext& ctx, ArgReader& args) {
   if (!prefs) return fail(prefs.error());
   auto outcome = run_uninstall_job(uninstall_environment(ctx), *request, *prefs);
   if (!outcome) return fail(outcome.error());
+  std::vector<std::string> moved;
+  for (const auto& item : outcome->result.removed_items) moved.push_back(item.path);
+  forget_removed_items(*ctx.state->scan_results, moved);
   return uninstall_result_to_json(outcome->result);
 }
 
