@@ -2,27 +2,11 @@
 // and sizes, search, the sort saved to the preferences, the uninstall dialog,
 // execution to the Trash and the row leaving the list, and Show in Finder's failure.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { appsListed as listed, writeApp } from '../lib/appFixtures.js';
 import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
-
-// A 2x2 PNG.
-const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR42mNkYPhfz0AEYBxVSF+FAP5FDvcfRYWgAAAAAElFTkSuQmCC', 'base64');
-
-function writeApp(systemRoot, name, bundleId, icon) {
-  const app = join(systemRoot, 'Applications', `${name}.app`);
-  mkdirSync(join(app, 'Contents', 'Resources'), { recursive: true });
-  mkdirSync(join(app, 'Contents', 'MacOS'), { recursive: true });
-  writeFileSync(join(app, 'Contents', 'MacOS', 'bin'), Buffer.alloc(50 * 1024, 1));
-  const iconKey = icon ? `<key>CFBundleIconFile</key><string>AppIcon.png</string>` : '';
-  writeFileSync(
-    join(app, 'Contents', 'Info.plist'),
-    `<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>${bundleId}</string><key>CFBundleName</key><string>${name}</string><key>CFBundleShortVersionString</key><string>2.0</string>${iconKey}</dict></plist>`,
-  );
-  if (icon) writeFileSync(join(app, 'Contents', 'Resources', 'AppIcon.png'), PNG);
-  return app;
-}
 
 function makeAppsHome() {
   const fixture = makeFixtureHome();
@@ -35,7 +19,6 @@ function makeAppsHome() {
   return { ...fixture, systemRoot, alpha, beta };
 }
 
-const listed = (page) => page.locator('[data-testid=view-apps][data-screen=list][data-loading=false]').waitFor({ timeout: 60000 });
 const rows = (page) => page.locator('[data-app]').evaluateAll((els) => els.map((e) => e.dataset.app));
 
 for (const locale of ['en-US', 'zh-CN']) {

@@ -170,12 +170,15 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(entry.kind, 'clean');
         assert.deepEqual([...entry.items.map((i) => i.itemId)].sort(), [...cleanedIds].sort());
 
-        // Back home; the cleaned items have left the results.
+        // Back home; the cleaned items have left the results, and the large file's category,
+        // which the clean emptied, with them, as the native side dropped it.
         await page.getByTestId('cleaning-back').click();
         await page.getByTestId('view-overview').waitFor();
         await page.getByRole('button', { name: locale === 'en-US' ? 'Back' : '返回' }).click();
         await page.getByTestId('view-results').waitFor();
-        await page.locator('[data-category="large-files"] [role=button]').first().click();
+        const afterClean = (await server.invoke('get_scan_results')).value;
+        assert.ok(!afterClean.categories.some((c) => c.id === 'large-files'));
+        await page.locator('[data-category="large-files"]').waitFor({ state: 'detached' });
         assert.equal(await page.locator(`[data-item="${large.id}"]`).count(), 0);
         assert.deepEqual(b.consoleErrors, []);
       } finally {

@@ -83,8 +83,8 @@ export function AppViews({ view, page, selection, running, navigate, followRoute
       />
     );
   }
-  if (view === 'presets') return <PresetsView />;
-  if (view === 'apps') return <AppsView />;
+  if (view === 'presets') return <PresetsView onItemsRemoved={page.onItemsRemoved} />;
+  if (view === 'apps') return <AppsView onItemsRemoved={page.onItemsRemoved} />;
   if (view === 'optimization') return <OptimizationView onNavigate={followRoute} />;
   if (view === 'history') return <HistoryView />;
   if (view === 'assistant') {

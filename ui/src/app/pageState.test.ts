@@ -25,6 +25,14 @@ describe('page state', () => {
     expect(next.selection).toEqual({ a: ['a:2'] });
   });
 
+  it('drops a category the clean emptied, with its selection, and leaves the others as they were', () => {
+    const untouched = { ...category('b', [item('b:1', 5, true)]), size: 999, count: 1234 };
+    const cats = [category('a', [item('a:1', 10, true), item('a:2', 20, true)]), untouched];
+    const next = removeCleanedItems(cats, { a: ['a:1', 'a:2'], b: ['b:1'] }, ['a:1', 'a:2']);
+    expect(next.categories).toEqual([untouched]);
+    expect(next.selection).toEqual({ b: ['b:1'] });
+  });
+
   it('names the items a reloaded scan no longer holds, across categories', () => {
     const before = [category('a', [item('a:1', 1, true), item('a:2', 2, true)]), category('b', [item('b:1', 1, true)])];
     const after = [category('a', [item('a:2', 2, true)])];

@@ -39,21 +39,32 @@ export function summarizeScan(result: ScanResult, categories: Category[]): LastS
   };
 }
 
-/** Drops cleaned items and recomputes each category's figures. */
+/**
+ * Drops cleaned items and recomputes each category's figures; a category the clean
+ * left without items goes too, as the native side drops it from the stored scan.
+ */
 export function removeCleanedItems(
   categories: Category[],
   selection: PageSelection,
   cleanedIds: string[],
 ): { categories: Category[]; selection: PageSelection } {
   const cleaned = new Set(cleanedIds);
-  const nextCategories = categories.map((category) => {
-    const items = (category.items ?? []).filter((i) => !(i.id && cleaned.has(i.id)));
+  const nextCategories: Category[] = [];
+  for (const category of categories) {
+    const before = category.items ?? [];
+    const items = before.filter((i) => !(i.id && cleaned.has(i.id)));
+    if (items.length === before.length) {
+      nextCategories.push(category);
+      continue;
+    }
+    if (items.length === 0) continue;
     const size = items.reduce((sum, i) => sum + i.size, 0);
     const selectedSize = items.filter((i) => i.selected).reduce((sum, i) => sum + i.size, 0);
-    return { ...category, items, size, totalSize: size, selectedSize, count: items.length };
-  });
+    nextCategories.push({ ...category, items, size, totalSize: size, selectedSize, count: items.length });
+  }
+  const kept = new Set(nextCategories.map((c) => c.id));
   const nextSelection: PageSelection = {};
-  for (const [id, ids] of Object.entries(selection)) nextSelection[id] = ids.filter((i) => !cleaned.has(i));
+  for (const [id, ids] of Object.entries(selection)) if (kept.has(id)) nextSelection[id] = ids.filter((i) => !cleaned.has(i));
   return { categories: nextCategories, selection: nextSelection };
 }
 

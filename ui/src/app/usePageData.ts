@@ -1,6 +1,7 @@
 // What the page as a whole knows: the disk, the permissions, the last scan with its
 // categories and the user's selection in them, and the items handed to the cleaning
-// view. Loaded at start and on refresh; a finished scan or clean updates it.
+// view. Loaded at start and on refresh; a finished scan updates it, and so does
+// whatever removed files: a clean, a one-click run, an uninstall.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getAppSnapshot, getScanResults } from '@/lib/commands';
 import type { Category, CleanProgressEvent, DiskUsage, LastScanSummary, PageSelection, PermissionState, ScanResult } from '@/lib/types';
@@ -23,6 +24,9 @@ export function usePageData(navigate: Navigate) {
   const [pendingClean, setPendingClean] = useState<PendingClean>({ itemIds: [], totalSize: 0 });
   const mounted = useRef(false);
   const refreshingRef = useRef(false);
+  // What the page shows now, for native answers that arrive after later renders.
+  const shown = useRef({ categories, selections, lastScan });
+  shown.current = { categories, selections, lastScan };
 
   const reloadAppState = useCallback(async () => {
     try {
@@ -81,23 +85,26 @@ export function usePageData(navigate: Navigate) {
     navigate('cleaning');
   }, [categories, selections, navigate]);
 
-  const onCleanComplete = useCallback(
-    (event: CleanProgressEvent) => {
-      const dropCleaned = (cleanedIds: string[]) => {
-        const next = removeCleanedItems(categories, selections, cleanedIds);
-        setCategories(next.categories);
-        setSelections(next.selection);
-      };
-      // The native side has dropped what it removed (and what lay inside it) from the
-      // stored scan; the reloaded scan says which items are gone, failures included.
-      // Without failures every cleaned item is gone, whatever the reload says.
-      const surelyGone = event.failedCount === 0 ? pendingClean.itemIds : [];
-      const fallback = () => dropCleaned(surelyGone);
-      getScanResults(lastScan?.scanId)
+  const dropGone = useCallback((goneIds: string[]) => {
+    const next = removeCleanedItems(shown.current.categories, shown.current.selections, goneIds);
+    setCategories(next.categories);
+    setSelections(next.selection);
+  }, []);
+
+  /**
+   * After files left the disk (a clean, a one-click run, an uninstall): the native side
+   * has dropped what was removed, what lay inside it and the categories left empty from
+   * the stored scan, so the page reads it again and drops the same. `surelyGone` goes
+   * even when the reload fails. The disk figures are read again too.
+   */
+  const forgetRemoved = useCallback(
+    (surelyGone: string[]) => {
+      const fallback = () => dropGone(surelyGone);
+      getScanResults(shown.current.lastScan?.scanId)
         .then((result) => {
           if (!mounted.current) return;
           if (!result) return fallback();
-          dropCleaned([...surelyGone, ...goneItemIds(categories, visibleCategories(result.categories))]);
+          dropGone([...surelyGone, ...goneItemIds(shown.current.categories, visibleCategories(result.categories))]);
         })
         .catch(() => mounted.current && fallback());
       getAppSnapshot()
@@ -108,8 +115,17 @@ export function usePageData(navigate: Navigate) {
         })
         .catch(() => undefined);
     },
-    [categories, selections, pendingClean, lastScan],
+    [dropGone],
   );
+
+  // Without failures every cleaned item is gone, whatever the reload says.
+  const onCleanComplete = useCallback(
+    (event: CleanProgressEvent) => forgetRemoved(event.failedCount === 0 ? pendingClean.itemIds : []),
+    [forgetRemoved, pendingClean],
+  );
+
+  /** A one-click run or an uninstall moved files to the Trash. */
+  const onItemsRemoved = useCallback(() => forgetRemoved([]), [forgetRemoved]);
 
   return {
     disk,
@@ -125,6 +141,7 @@ export function usePageData(navigate: Navigate) {
     onScanComplete,
     onClean,
     onCleanComplete,
+    onItemsRemoved,
   };
 }
 

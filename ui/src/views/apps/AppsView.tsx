@@ -27,10 +27,11 @@ function AppIcon({ app, size }: { app: InstalledApp; size: number }) {
   );
 }
 
-export function AppsView() {
+/** `onItemsRemoved`: an uninstall moved files to the Trash. */
+export function AppsView({ onItemsRemoved }: { onItemsRemoved(): void }) {
   const { t } = useI18n();
   const l = useAppsList();
-  const u = useUninstall((app) => l.forget(app.path));
+  const u = useUninstall((app) => l.forget(app.path), onItemsRemoved);
   const listRef = useRef<HTMLDivElement>(null);
   const detailTitle = useRef<HTMLHeadingElement>(null);
   // After an uninstall the dialog's opener is "Uninstall App" of whichever app is shown

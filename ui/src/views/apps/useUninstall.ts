@@ -6,7 +6,8 @@ import { useMounted } from '@/lib/useMounted';
 import { useI18n } from '@/i18n/I18nProvider';
 import { defaultTicks, removedBundle, toggleTick, type InstalledApp, type UninstallCandidate, type UninstallResult } from './appsModel';
 
-export function useUninstall(onBundleRemoved: (app: InstalledApp) => void) {
+/** `onItemsMoved` runs once files went to the Trash, whether or not the dialog is still open. */
+export function useUninstall(onBundleRemoved: (app: InstalledApp) => void, onItemsMoved: () => void) {
   const { t } = useI18n();
   const [target, setTarget] = useState<InstalledApp | null>(null);
   const [candidates, setCandidates] = useState<UninstallCandidate[] | null>(null);
@@ -53,6 +54,7 @@ export function useUninstall(onBundleRemoved: (app: InstalledApp) => void) {
     try {
       const outcome = await executeUninstallPlan<UninstallResult>(target.path, [...ticks]);
       if (removedBundle(outcome)) onBundleRemoved(target);
+      if (outcome.removedItems.length > 0) onItemsMoved();
       if (mounted.current) setResult(outcome);
     } catch (err) {
       if (mounted.current) setError(errorMessageOr(err, t('apps.uninstallFailed')));

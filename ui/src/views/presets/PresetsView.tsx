@@ -18,11 +18,12 @@ import { usePresetsPlan } from './usePresetsPlan';
 
 const LOADING_STEPS = ['presets.loadingStep.match', 'presets.loadingStep.appCache', 'presets.loadingStep.size', 'presets.loadingStep.review'];
 
-export function PresetsView() {
+/** `onItemsRemoved`: a run moved files to the Trash. */
+export function PresetsView({ onItemsRemoved }: { onItemsRemoved(): void }) {
   const { t } = useI18n();
   const [expanded, setExpanded] = useState<string[]>([]);
   const newPlan = useRef(() => undefined as void);
-  const p = usePresetsPlan({ onNewPlan: () => newPlan.current() });
+  const p = usePresetsPlan({ onNewPlan: () => newPlan.current(), onExecuted: onItemsRemoved });
   const review = usePresetItemReview(p.plan, p.untick);
   newPlan.current = () => {
     setExpanded([]);

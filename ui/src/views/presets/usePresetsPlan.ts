@@ -11,7 +11,8 @@ import { useI18n } from '@/i18n/I18nProvider';
 import { clearPresetsCache, readPresetsCache, writeCachedTicks, writePresetsCache } from './presetsCache';
 import { clearGroup, defaultTicks, selectRecommended, toggleTick, type DeepCleanGroup, type DeepCleanItem, type DeepCleanPlan, type DeepCleanResult } from './presetsModel';
 
-export function usePresetsPlan({ onNewPlan }: { onNewPlan(): void }) {
+/** `onExecuted` runs once a run moved files, whether or not the view is still shown. */
+export function usePresetsPlan({ onNewPlan, onExecuted }: { onNewPlan(): void; onExecuted(): void }) {
   const { t } = useI18n();
   const [plan, setPlan] = useState<DeepCleanPlan | null>(() => readPresetsCache().plan);
   const [ticks, setTicksState] = useState<string[]>(() => readPresetsCache().ticks);
@@ -26,6 +27,8 @@ export function usePresetsPlan({ onNewPlan }: { onNewPlan(): void }) {
   const ticksRef = useRef(ticks);
   const newPlanRef = useRef(onNewPlan);
   newPlanRef.current = onNewPlan;
+  const executedRef = useRef(onExecuted);
+  executedRef.current = onExecuted;
 
 
   // Every event replaces the last one; they are not told apart by job.
@@ -93,6 +96,7 @@ export function usePresetsPlan({ onNewPlan }: { onNewPlan(): void }) {
     try {
       const outcome = await executeDeepCleanPlan<DeepCleanResult>([...selected]);
       clearPresetsCache();
+      executedRef.current();
       if (!mounted.current) return;
       setResult(outcome);
       executingRef.current = false;
