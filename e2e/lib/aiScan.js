@@ -82,11 +82,11 @@ export async function closedPort() {
   return port;
 }
 
-/** Resolves with the first truthy answer of `check`, asked every 50 ms. */
+/** Resolves with the first truthy answer of `check` (or of its promise), asked every 50 ms. */
 export async function waitUntil(check, what = 'the condition', timeoutMs = 60000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const found = check();
+    const found = await check();
     if (found) return found;
     if (Date.now() > deadline) throw new Error(`${what} did not come about`);
     await new Promise((resolve) => setTimeout(resolve, 50));

@@ -2,12 +2,13 @@
 // background analysis the fake provider (the local Ollama entry) answers, in both
 // languages: the card follows the analysis while it runs and fills with the native
 // side's merged result, the dialog sets the rule-safe baseline against the AI's
-// additions, and applying selects the merged list.
+// additions, and applying selects the merged list. Without a stored result the card
+// waits only while the native side runs an analysis of the scan.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { formatBytes, openBrowser, screenshot, startServer } from '../lib/harness.js';
 import { seriousViolations } from '../lib/axe.js';
-import { startFakeProvider } from '../lib/fakeProvider.js';
+import { ollamaTags, startFakeProvider } from '../lib/fakeProvider.js';
 import { scanFromPage } from '../lib/scanFixtures.js';
 import { CHAT, OLLAMA_PREFS, closedPort, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs, waitUntil } from '../lib/aiScan.js';
 
@@ -23,6 +24,9 @@ const TEXTS = {
     apply: (size) => `Select AI suggestions (${size})`,
     dialogTitle: 'Rule and AI Difference',
     itemCount: (n) => `${n} items`,
+    localTitle: 'Pel Local Suggestions',
+    localPill: 'Based on scan rules',
+    restore: 'Restore defaults',
   },
   'zh-CN': {
     title: 'Pel 的 AI 建议',
@@ -35,6 +39,9 @@ const TEXTS = {
     apply: (size) => `选择 AI 建议项（${size}）`,
     dialogTitle: '规则与 AI 差异',
     itemCount: (n) => `${n} 项`,
+    localTitle: 'Pel 的本地建议',
+    localPill: '基于本次扫描规则',
+    restore: '恢复默认选择',
   },
 };
 
@@ -189,3 +196,89 @@ describe('AI card on a real scan when the provider cannot be reached', () => {
     }
   });
 });
+
+/** From home through a category and Back: no control opens an earlier scan's results directly. */
+async function openStoredResults(page) {
+  await page.locator('[data-nav="overview"]').click();
+  await page.locator('[data-testid=view-overview] button[data-category]').first().click();
+  await page.getByTestId('category-back').click();
+  await page.getByTestId('view-results').waitFor();
+}
+
+for (const locale of ['en-US', 'zh-CN']) {
+  describe(`AI card when no analysis runs for the scan in ${locale}`, () => {
+    const T = TEXTS[locale];
+    let fake;
+    let server;
+    // The first answer of the second scan's analysis waits until the test releases it.
+    let release;
+    const released = new Promise((resolve) => (release = resolve));
+    before(async () => {
+      fake = await startFakeProvider();
+      fake.on('GET', '/api/version', { version: '0.5.7' });
+      fake.on('GET', '/api/tags', ollamaTags([{ name: 'qwen3:4b', size: 2500000000 }]));
+      fake.on('POST', CHAT, (request) => released.then(() => recommendEveryCandidate(request)));
+      // The built-in preferences: no usable provider when the first scan starts.
+      server = await startServer({ ...makeAiScanHome(), args: fake.connectTo() });
+    });
+    after(async () => {
+      release();
+      await server?.stop();
+      await fake?.close();
+    });
+
+    it('shows the local card for a scan whose provider was saved later, also after a reload, and thinks while one runs', async () => {
+      const b = await openBrowser({ locale });
+      try {
+        const { page } = b;
+        await page.goto(server.url);
+        await page.getByTestId('view-overview').waitFor();
+        await scanFromPage(page);
+        await page.locator('[data-testid=ai-card][data-status=unconfigured]').waitFor();
+
+        // The settings view's Ollama detection saves the model: a provider is usable now.
+        await page.locator('[data-nav="settings"]').click();
+        await waitUntil(
+          async () => (await server.invoke('get_prefs')).value.aiProviders.find((p) => p.id === 'ollama')?.model === 'qwen3:4b',
+          'the detected model saved',
+        );
+        const local = async (what) => {
+          await openStoredResults(page);
+          const card = page.locator('[data-testid=ai-card][data-status=local]');
+          await card.waitFor({ timeout: 10000 });
+          assert.equal(await text(card.getByTestId('ai-title')), T.localTitle, what);
+          assert.equal(await card.getByTestId('ai-note').count(), 0, what);
+          assert.equal(await text(page.getByTestId('ai-pill')), T.localPill, what);
+          assert.ok((await text(page.getByTestId('ai-apply'))).startsWith(T.restore), what);
+          assert.equal(await page.getByTestId('ai-apply').isDisabled(), false, what);
+        };
+        await local('after the provider was saved');
+        await screenshot(page, `ai-card-no-analysis-${locale}`);
+        await page.reload();
+        await page.getByTestId('view-overview').waitFor();
+        await local('after a reload');
+        assert.equal(fake.requests.filter((r) => r.path === CHAT).length, 0, 'no analysis ran');
+
+        // A scan with the provider: its analysis runs and is held. After a reload the page
+        // has seen none of its events; the native side says it runs, so the card waits.
+        await scanFromPage(page);
+        await page.locator('[data-testid=ai-card][data-status=thinking]').waitFor();
+        await waitUntil(() => fake.requests.some((r) => r.path === CHAT), 'the first analysis request');
+        await page.reload();
+        await page.getByTestId('view-overview').waitFor();
+        await openStoredResults(page);
+        const thinking = page.locator('[data-testid=ai-card][data-status=thinking]');
+        await thinking.waitFor();
+        assert.equal(await text(thinking.getByTestId('ai-title')), T.thinkingTitle);
+        assert.equal(await text(page.getByTestId('ai-pill')), T.thinkingPill);
+        await screenshot(page, `ai-card-running-after-reload-${locale}`);
+        release();
+        await page.locator('[data-testid=ai-card][data-status=ready]').waitFor({ timeout: 60000 });
+        assert.equal(await text(page.getByTestId('ai-title')), T.title);
+        assert.deepEqual(b.consoleErrors, []);
+      } finally {
+        await b.close();
+      }
+    });
+  });
+}

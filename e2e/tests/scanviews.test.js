@@ -312,7 +312,11 @@ describe('results view', () => {
   });
 
   it('turns ready on the finished event of its own scan only', async () => {
-    const b = await openResults({ get_prefs: { value: ollamaPrefs }, get_ai_analysis_result: { value: null } });
+    const b = await openResults({
+      get_prefs: { value: ollamaPrefs },
+      get_ai_analysis_result: { value: null },
+      get_ai_analysis_status: { value: { running: true } },
+    });
     try {
       const { page } = b;
       await gotoResults(page);

@@ -36,6 +36,7 @@ export const analyzeDeepCleanItemWithAi = <T = unknown>(planId: string, itemId: 
 export const getDeepCleanItemAnalysisResult = <T = unknown>(planId: string, itemId: string) =>
   invoke<T>('get_deep_clean_item_analysis_result', { planId, itemId });
 export const getAiAnalysisResult = <T = unknown>(scanId: string) => invoke<T>('get_ai_analysis_result', { scanId });
+export const getAiAnalysisStatus = (scanId: string) => invoke<{ running?: boolean } | null>('get_ai_analysis_status', { scanId });
 export const recordAiFeedback = (request: unknown) => invoke<null>('record_ai_feedback', { request });
 export const getCleanHistory = <T = unknown>() => invokeChecked<T>('get_clean_history');
 export const exportCleanHistoryReport = (entryId: string, outputPath: string) =>

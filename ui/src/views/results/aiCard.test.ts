@@ -80,12 +80,26 @@ describe('card status', () => {
   });
 
   it('reads the stored result, and "not yet" never undoes an event', () => {
-    expect(statusFromStored(result(['a']), t).kind).toBe('ready');
-    expect(statusFromStored(result([]), t).kind).toBe('fallback');
-    const waiting = statusFromStored(null, t);
+    expect(statusFromStored(result(['a']), false, t).kind).toBe('ready');
+    expect(statusFromStored(result([]), false, t).kind).toBe('fallback');
+    const waiting = statusFromStored(null, true, t);
     expect(waiting.kind).toBe('thinking');
     expect(mergeStoredStatus({ kind: 'checking' }, waiting)).toBe(waiting);
     const ready = { kind: 'ready' as const, result: result(['a']) };
     expect(mergeStoredStatus(ready, waiting)).toBe(ready);
+  });
+
+  it('waits only while an analysis runs: without one the local card, which ends a wait but no answer', () => {
+    const none = statusFromStored(null, false, t);
+    expect(none).toEqual({ kind: 'local' });
+    const heard = statusFromEvent(event({ categoryLabel: '系统缓存' }), t);
+    const table: [string, Parameters<typeof mergeStoredStatus>[0], Parameters<typeof mergeStoredStatus>[0]][] = [
+      ['checking', { kind: 'checking' }, none],
+      ['a wait whose end was missed', heard, none],
+      ['a finished analysis', { kind: 'ready', result: result(['a']) }, { kind: 'ready', result: result(['a']) }],
+      ['a fallback', { kind: 'fallback', message: 'm' }, { kind: 'fallback', message: 'm' }],
+      ['a failure', { kind: 'error', message: 'm' }, { kind: 'error', message: 'm' }],
+    ];
+    for (const [name, current, expected] of table) expect(mergeStoredStatus(current, none), name).toEqual(expected);
   });
 });

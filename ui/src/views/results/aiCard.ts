@@ -5,6 +5,8 @@ import type { Translate } from '@/i18n/translate';
 
 export type AiCardStatus =
   | { kind: 'checking' }
+  // No analysis ran for the scan and none runs: the local rules, without a note.
+  | { kind: 'local' }
   | { kind: 'thinking'; message: string; completedBatches?: number | null; totalBatches?: number | null }
   | { kind: 'ready'; result: AiAnalysisResult }
   | { kind: 'fallback'; message: string }
@@ -78,18 +80,23 @@ export function statusFromEvent(event: AiAnalysisProgressEvent, t: Translate): A
   }
 }
 
-/** The card after reading the stored analysis of the scan. */
-export function statusFromStored(result: AiAnalysisResult | null, t: Translate): AiCardStatus {
+/**
+ * The card after reading the stored analysis of the scan and, when there is none,
+ * whether the native side says one is running: only then does the card wait.
+ */
+export function statusFromStored(result: AiAnalysisResult | null, running: boolean, t: Translate): AiCardStatus {
   if (hasPicks(result)) return { kind: 'ready', result };
   if (result) return { kind: 'fallback', message: t('results.ai.fallback') };
-  return { kind: 'thinking', message: t('results.ai.thinking') };
+  return running ? { kind: 'thinking', message: t('results.ai.thinking') } : { kind: 'local' };
 }
 
 /**
- * Applies the stored-result answer: "no result yet" only replaces the initial
- * checking state, so it never undoes what a progress event already told.
+ * Applies the stored answers without undoing what a progress event already told:
+ * "still running" only replaces the initial checking state, and "none runs" also ends
+ * a wait whose last event was missed, but never a finished, fallen-back or failed card.
  */
 export function mergeStoredStatus(current: AiCardStatus, stored: AiCardStatus): AiCardStatus {
   if (stored.kind === 'thinking' && current.kind !== 'checking') return current;
+  if (stored.kind === 'local' && current.kind !== 'checking' && current.kind !== 'thinking') return current;
   return stored;
 }

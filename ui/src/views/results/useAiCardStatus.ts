@@ -1,11 +1,18 @@
-// The AI card's state: it follows the stored analysis and the background analysis'
-// events for the shown scan.
+// The AI card's state: it follows the stored analysis, whether the native side still
+// runs one, and the background analysis' events for the shown scan.
 import { useEffect, useState } from 'react';
-import { getAiAnalysisResult, getPrefs } from '@/lib/commands';
+import { getAiAnalysisResult, getAiAnalysisStatus, getPrefs } from '@/lib/commands';
 import { latestAiAnalysisProgress, onAiAnalysisProgress } from '@/lib/events';
 import type { AiAnalysisResult, AiPrefs } from '@/lib/types';
 import { useI18n } from '@/i18n/I18nProvider';
 import { mergeStoredStatus, selectAiProvider, statusFromEvent, statusFromStored, type AiCardStatus } from './aiCard';
+
+// A status that cannot be read counts as "none runs": the local card, never an endless wait.
+const isAnalysisRunning = (scanId: string) =>
+  getAiAnalysisStatus(scanId).then(
+    (answer) => answer?.running === true,
+    () => false,
+  );
 
 export function useAiCardStatus(scanId: string | null): AiCardStatus {
   const { t } = useI18n();
@@ -37,7 +44,11 @@ export function useAiCardStatus(scanId: string | null): AiCardStatus {
         }
         const stored = await getAiAnalysisResult<AiAnalysisResult | null>(scanId);
         if (!live) return;
-        setAiStatus((current) => mergeStoredStatus(current, statusFromStored(stored, t)));
+        // Without a result the card waits only while the native side runs an analysis:
+        // none may have run (no provider when the scan started), or its end was missed.
+        const running = !stored && (await isAnalysisRunning(scanId));
+        if (!live) return;
+        setAiStatus((current) => mergeStoredStatus(current, statusFromStored(stored, running, t)));
       } catch {
         if (live) setAiStatus({ kind: 'unconfigured', message: t('results.ai.readConfigFailed') });
       }
