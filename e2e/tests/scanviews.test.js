@@ -263,8 +263,9 @@ describe('results view', () => {
       await page.locator('[data-testid=ai-card][data-status=unconfigured]').waitFor();
       assert.equal(await text(card.getByTestId('ai-title')), 'Pel Local Suggestions');
       assert.equal(await text(card.getByTestId('ai-note')), 'AI not configured. Using local rules.');
-      assert.equal(await text(card.getByTestId('ai-main')), 'Low-risk frees 7.8 GB; after review up to 20 GB.');
-      assert.equal(await text(page.getByTestId('ai-apply')), 'Restore defaults (6.8 GB)');
+      // com.example.App/blob.db lies inside com.example.App: the figures count it once.
+      assert.equal(await text(card.getByTestId('ai-main')), 'Low-risk frees 6.8 GB; after review up to 19 GB.');
+      assert.equal(await text(page.getByTestId('ai-apply')), 'Restore defaults (5.8 GB)');
       assert.equal(await page.getByTestId('ai-diff').isDisabled(), true);
       assert.deepEqual(await callsOf(page, 'get_ai_analysis_result'), []);
       assert.equal(await text(page.getByTestId('ai-pill')), 'Based on scan rules');

@@ -131,9 +131,14 @@ export function selectionFigures(entries: SelectedEntry[]): SelectionFigures {
   return { size: entries.reduce((sum, e) => sum + (e.item.size || 0), 0), count: entries.length };
 }
 
+/** Figures of the effective selection over `categories`: what a click that sets `selection` frees. */
+export function effectiveFigures(categories: Category[], selection: PageSelection): SelectionFigures {
+  return selectionFigures(effectiveSelection(categories, selection));
+}
+
 /** Figures of one category's own effective selection. */
 export function categoryFigures(category: Category, selection: PageSelection): SelectionFigures {
-  return selectionFigures(effectiveSelection([category], selection));
+  return effectiveFigures([category], selection);
 }
 
 export function categoryCheckState(category: Category, selection: PageSelection): TriState {

@@ -60,7 +60,7 @@ export function AiCard({
     main = t('results.aiLocalSuggestion', {
       safeSize: formatBytes(figures.safeSize),
       staleCount: formatCount(figures.staleCount),
-      totalSize: formatBytes(figures.cleanableTotal),
+      totalSize: formatBytes(figures.allSize),
     });
   }
 
@@ -76,7 +76,7 @@ export function AiCard({
   let applyLabel: string;
   let applyDisabled: boolean;
   if (ready) {
-    applyLabel = t('results.selectAi', { size: formatBytes(merged.mergedSize) });
+    applyLabel = t('results.selectAi', { size: formatBytes(merged.selectionSize) });
     applyDisabled = merged.mergedIds.length === 0;
   } else if (thinking) {
     applyLabel = t('results.recommendGenerating');

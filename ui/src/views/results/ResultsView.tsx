@@ -52,7 +52,7 @@ export function ResultsView(props: ResultsViewProps) {
 
   const figures = useMemo(() => resultFigures(categories, selections), [categories, selections]);
   const aiResult = aiStatus.kind === 'ready' ? aiStatus.result : null;
-  const merged = useMemo(() => mergedFigures(figures, aiResult), [figures, aiResult]);
+  const merged = useMemo(() => mergedFigures(categories, figures, aiResult), [categories, figures, aiResult]);
   const lists = useMemo(() => diffLists(categories, merged, aiResult), [categories, merged, aiResult]);
 
   const selectAll = async () => {
@@ -135,7 +135,7 @@ export function ResultsView(props: ResultsViewProps) {
         onOpenChange={setDiffOpen}
         lists={lists}
         merged={merged}
-        safeSize={figures.safeSize}
+        safeSize={figures.ruleSafeSize}
         ruleSafeCount={figures.ruleSafeIds.length}
       />
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AiAnalysisResult, Category, CleanItem } from '@/lib/types';
-import { selectAll } from '@/app/selection';
+import { recommendedSelection, selectAll, selectExactly, selectSafe } from '@/app/selection';
 import { blockFigures, diffLists, mergedFigures, resultFigures, showsPermissionWarning } from './resultFigures';
 
 const item = (id: string, size: number, extra: Partial<CleanItem> = {}): CleanItem =>
@@ -35,26 +35,29 @@ describe('result figures', () => {
   it('counts candidates with or without id but never unremovable ones', () => {
     expect(f.cleanableTotal).toBe(587);
     expect(f.candidateCount).toBe(5);
-    expect(f.safeSize).toBe(157);
+    // The buttons' sizes count only what their click can select: no item without id.
+    expect(f.safeSize).toBe(150);
+    expect(f.ruleSafeSize).toBe(157);
     expect(f.reviewSize).toBe(430);
-    expect(f.defaultSize).toBe(107);
+    expect(f.defaultSize).toBe(100);
+    expect(f.allSize).toBe(580);
     expect(f.staleCount).toBe(2);
     expect(f.ruleSafeIds).toEqual(['safe1', 'safe2']);
   });
 
   it('merges rule-safe ids with the AI picks; an unknown id counts with size 0', () => {
-    const merged = mergedFigures(f, ai(['careful1', 'safe1', 'ghost']));
-    expect(merged).toEqual({ mergedIds: ['safe1', 'safe2', 'careful1', 'ghost'], mergedSize: 180, extraIds: ['careful1', 'ghost'], extraSize: 30 });
-    expect(mergedFigures(f, null).mergedIds).toEqual([]);
+    const merged = mergedFigures(cats, f, ai(['careful1', 'safe1', 'ghost']));
+    expect(merged).toEqual({ mergedIds: ['safe1', 'safe2', 'careful1', 'ghost'], mergedSize: 180, selectionSize: 180, extraIds: ['careful1', 'ghost'], extraSize: 30 });
+    expect(mergedFigures(cats, f, null).mergedIds).toEqual([]);
   });
 
   it('lists extras, rule-safe items the AI missed, and at most 30 rule-safe items', () => {
     const result = ai(['careful1', 'safe1', 'ghost']);
-    const lists = diffLists(cats, mergedFigures(f, result), result);
+    const lists = diffLists(cats, mergedFigures(cats, f, result), result);
     expect(lists.extras.map((c) => c.item.id)).toEqual(['careful1']);
     expect(lists.notCovered.map((c) => c.item.id)).toEqual(['safe2']);
     const many = [category('c', Array.from({ length: 35 }, (_, i) => item(`s${i}`, 1)))];
-    const manyLists = diffLists(many, mergedFigures(resultFigures(many, {}), ai([])), ai([]));
+    const manyLists = diffLists(many, mergedFigures(many, resultFigures(many, {}), ai([])), ai([]));
     expect(manyLists.ruleSafe).toHaveLength(30);
     expect(manyLists.ruleTruncated).toBe(5);
     expect(manyLists.notCovered).toHaveLength(35);
@@ -64,6 +67,39 @@ describe('result figures', () => {
     const all = resultFigures(cats, selectAll(cats));
     expect(all.selectedSize).toBe(580);
     expect(all.selectedCount).toBe(4);
+  });
+});
+
+// A system-cache folder that holds an application's cache folder (listed in its own
+// category too) and a file of its own: selecting both frees the folder once.
+describe('selection buttons promise what their click selects, nested items once', () => {
+  const nested = [
+    category('system-cache', [
+      item('caches', 100, { path: '~/Library/Caches', selected: true }),
+      item('caches-blob', 30, { path: '~/Library/Caches/blob.db', selected: true }),
+      item('other', 5, { path: '~/Library/Other', safety: 'careful' }),
+    ]),
+    category('app-cache', [item('app', 40, { path: '~/Library/Caches/com.app', selected: true })]),
+  ];
+  const f = resultFigures(nested, {});
+  const merged = mergedFigures(nested, f, ai(['other']));
+  const footerAfter = (selection: ReturnType<typeof selectAll>) => resultFigures(nested, selection).selectedSize;
+
+  it.each([
+    ['Select All Candidates', f.allSize, selectAll(nested), 105],
+    ['Select Safe Only', f.safeSize, selectSafe(nested), 100],
+    ['Restore defaults', f.defaultSize, recommendedSelection(nested), 100],
+    ['Select AI suggestions', merged.selectionSize, selectExactly(nested, merged.mergedIds), 105],
+  ])('%s', (_name, promised, selection, size) => {
+    expect(promised).toBe(size);
+    expect(footerAfter(selection)).toBe(promised);
+  });
+
+  it('counts a whole ticked category as n of n', () => {
+    const cat = nested[0];
+    const b = blockFigures(cat, selectAll([cat]));
+    expect([b.selectedCount, b.selectableCount, b.selectedSize, b.selectableSize]).toEqual([2, 2, 105, 105]);
+    expect(blockFigures(cat, {})).toMatchObject({ selectedCount: 0, selectableCount: 2 });
   });
 });
 

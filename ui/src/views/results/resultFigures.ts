@@ -1,5 +1,5 @@
 // Figures of the results view, derived from the loaded categories at each render.
-import { categoryFigures, effectiveSafety, effectiveSelection, isItemSelected, isSelectable, selectionFigures } from '@/app/selection';
+import { categoryFigures, effectiveFigures, effectiveSafety, isItemSelected, isSelectable, recommendedSelection, selectAll, selectExactly, selectSafe } from '@/app/selection';
 import { SAFETY_COLOR } from '@/lib/safetyColors';
 import type { AiAnalysisResult, Category, CleanItem, PageSelection, ScanPermissionDiagnostics } from '@/lib/types';
 
@@ -12,8 +12,14 @@ export interface ResultFigures {
   cleanableTotal: number;
   candidateCount: number;
   reviewSize: number;
+  /** What "Select Safe Only" selects, nested items counted once. */
   safeSize: number;
+  /** Every rule-safe candidate's own size, for the rule / AI comparison. */
+  ruleSafeSize: number;
+  /** What "Restore defaults" selects, nested items counted once. */
   defaultSize: number;
+  /** What "Select All Candidates" selects, nested items counted once. */
+  allSize: number;
   staleCount: number;
   ruleSafeIds: string[];
   sizeById: Map<string, number>;
@@ -38,13 +44,15 @@ export function resultFigures(categories: Category[], selection: PageSelection):
   const all = candidates(categories);
   const sizeById = new Map<string, number>();
   for (const category of categories) for (const item of category.items ?? []) if (hasId(item)) sizeById.set(item.id, item.size || 0);
-  const selected = selectionFigures(effectiveSelection(categories, selection));
+  const selected = effectiveFigures(categories, selection);
   return {
     cleanableTotal: sizeSum(all),
     candidateCount: all.length,
     reviewSize: sizeSum(all.filter((c) => !isSafe(c))),
-    safeSize: sizeSum(all.filter(isSafe)),
-    defaultSize: sizeSum(all.filter((c) => c.item.selected === true)),
+    safeSize: effectiveFigures(categories, selectSafe(categories)).size,
+    ruleSafeSize: sizeSum(all.filter(isSafe)),
+    defaultSize: effectiveFigures(categories, recommendedSelection(categories)).size,
+    allSize: effectiveFigures(categories, selectAll(categories)).size,
     staleCount: all.filter((c) => c.item.stale === true || (c.item.daysAgo ?? 0) > STALE_DAYS).length,
     ruleSafeIds: all.filter((c) => hasId(c.item) && isSafe(c)).map((c) => c.item.id),
     sizeById,
@@ -56,13 +64,15 @@ export function resultFigures(categories: Category[], selection: PageSelection):
 export interface MergedFigures {
   mergedIds: string[];
   mergedSize: number;
+  /** What selecting the merged list selects, nested items counted once. */
+  selectionSize: number;
   extraIds: string[];
   extraSize: number;
 }
 
 /** Rule-safe ids followed by the AI's own picks; empty unless the AI result is ready. */
-export function mergedFigures(figures: ResultFigures, result: AiAnalysisResult | null): MergedFigures {
-  if (!result) return { mergedIds: [], mergedSize: 0, extraIds: [], extraSize: 0 };
+export function mergedFigures(categories: Category[], figures: ResultFigures, result: AiAnalysisResult | null): MergedFigures {
+  if (!result) return { mergedIds: [], mergedSize: 0, selectionSize: 0, extraIds: [], extraSize: 0 };
   const mergedIds = [...figures.ruleSafeIds];
   const present = new Set(mergedIds);
   for (const id of result.recommendedItemIds ?? []) {
@@ -74,7 +84,8 @@ export function mergedFigures(figures: ResultFigures, result: AiAnalysisResult |
   const ruleSafe = new Set(figures.ruleSafeIds);
   const extraIds = mergedIds.filter((id) => !ruleSafe.has(id));
   const sizeOf = (ids: string[]) => ids.reduce((sum, id) => sum + (figures.sizeById.get(id) ?? 0), 0);
-  return { mergedIds, mergedSize: sizeOf(mergedIds), extraIds, extraSize: sizeOf(extraIds) };
+  const selectionSize = effectiveFigures(categories, selectExactly(categories, mergedIds)).size;
+  return { mergedIds, mergedSize: sizeOf(mergedIds), selectionSize, extraIds, extraSize: sizeOf(extraIds) };
 }
 
 export const RULE_LIST_LIMIT = 30;
@@ -122,6 +133,8 @@ export function blockFigures(category: Category, selection: PageSelection): Bloc
   const reviewSize = sum(review);
   const safeSize = sum(safe);
   const own = categoryFigures(category, selection);
+  // "n / m": m is what ticking the whole category selects, so every item ticked reads m / m.
+  const whole = categoryFigures(category, selectAll([category]));
   let markerColor = SAFETY_COLOR.safe;
   let markerKey = 'safety.safe';
   if (reviewSize > 0) {
@@ -131,8 +144,8 @@ export function blockFigures(category: Category, selection: PageSelection): Bloc
   return {
     selectedSize: own.size,
     selectedCount: own.count,
-    selectableSize: sum(selectable),
-    selectableCount: selectable.length,
+    selectableSize: whole.size,
+    selectableCount: whole.count,
     safeSize,
     reviewSize,
     reviewCount: review.length,
