@@ -1,46 +1,18 @@
 #include "lib/clean_history_store.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "lib/app_context.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "lib/store_lock.hpp"
-#include "lib/unreadable_aside.hpp"
+#include "lib/stored_file.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
 #include "util/rfc3339_instant.hpp"
 #include "util/text.hpp"
 
 namespace pt {
-namespace {
-
-enum class FileState { missing, parsed, unparsable };
-
-struct StoredHistory {
-  FileState state = FileState::missing;
-  std::vector<CleanHistoryEntry> entries;
-};
-
-// Errors only when the file exists but cannot be read.
-Result<StoredHistory> read_stored_history(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return StoredHistory{};
-    return fail(os_error_text(errno));
-  }
-  auto text = read_file(path);
-  if (!text) return fail(text.error());
-  auto entries = read_clean_history(*text);
-  if (!entries) return StoredHistory{FileState::unparsable, {}};
-  return StoredHistory{FileState::parsed, std::move(*entries)};
-}
-
-}  // namespace
-
 HistoryRetention history_retention(const AppContext&) {
   // Only the retention is needed: no key is read from the key store for it.
   auto prefs = load_prefs(static_cast<KeyStore*>(nullptr));
@@ -51,9 +23,9 @@ HistoryRetention history_retention(const AppContext&) {
 std::optional<std::vector<CleanHistoryEntry>> load_clean_history() {
   auto path = app_data_file(kCleanHistoryFile);
   if (!path) return std::nullopt;
-  auto stored = read_stored_history(*path);
-  if (!stored || stored->state != FileState::parsed) return std::nullopt;
-  return std::move(stored->entries);
+  auto stored = read_stored_file<std::vector<CleanHistoryEntry>>(*path, read_clean_history);
+  if (!stored || stored->state != StoredFileState::parsed) return std::nullopt;
+  return std::move(stored->value);
 }
 
 std::vector<CleanHistoryEntry> prune_clean_history(std::vector<CleanHistoryEntry> entries,
@@ -83,16 +55,13 @@ Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetenti
   if (!lock) return fail(lock.error());
   auto path = app_data_file(kCleanHistoryFile);
   if (!path) return fail(path.error());
-  auto stored = read_stored_history(*path);
+  auto stored = read_stored_for_rewrite<std::vector<CleanHistoryEntry>>(*path, read_clean_history,
+                                                                        "clean_history");
   if (!stored) return fail(stored.error());  // never overwrite what could not be read
-  if (stored->state == FileState::unparsable) {
-    if (auto aside = set_unreadable_aside(*path, "clean_history"); !aside)
-      return fail(aside.error());
-  }
   std::vector<CleanHistoryEntry> entries;
-  entries.reserve(stored->entries.size() + 1);
+  entries.reserve(stored->size() + 1);
   entries.push_back(entry);
-  for (auto& e : stored->entries) entries.push_back(std::move(e));
+  for (auto& e : *stored) entries.push_back(std::move(e));
   entries = prune_clean_history(std::move(entries), retention);
   return write_file_atomic(*path, to_pretty(clean_history_to_json(entries)));
 }

@@ -1,11 +1,8 @@
 #include "lib/prefs_store.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "lib/app_context.hpp"
 #include "lib/log_files.hpp"
+#include "lib/stored_file.hpp"
 #include "lib/unreadable_aside.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
@@ -16,19 +13,19 @@ namespace {
 
 constexpr const char* kPrefsFile = "prefs.json";
 
-enum class FileState { Missing, Usable, Unusable };
+Result<Prefs> read_prefs_text(std::string_view text) {
+  if (!is_valid_utf8(text)) return fail("not UTF-8");
+  auto json = parse_json_text(text);
+  if (!json) return fail(json.error());
+  return read_prefs(*json);
+}
 
-// Reads prefs.json without touching the key store.
-std::pair<FileState, std::optional<Prefs>> read_prefs_file(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {FileState::Missing, std::nullopt};
-  auto text = read_file(path);
-  if (!text || !is_valid_utf8(*text)) return {FileState::Unusable, std::nullopt};
-  auto json = parse_json_text(*text);
-  if (!json) return {FileState::Unusable, std::nullopt};
-  auto prefs = read_prefs(*json);
-  if (!prefs) return {FileState::Unusable, std::nullopt};
-  return {FileState::Usable, std::move(*prefs)};
+// Reads prefs.json without touching the key store. A file that is there but cannot be
+// read counts as one that does not parse: removals refuse it and a save sets it aside.
+StoredFile<Prefs> read_prefs_file(const std::string& path) {
+  auto stored = read_stored_file<Prefs>(path, read_prefs_text);
+  if (!stored) return {StoredFileState::unparsable, {}};
+  return std::move(*stored);
 }
 
 void force_local_ollama(AiProviderConfig& p) {
@@ -64,9 +61,9 @@ std::string key_service_name(const std::string& provider_id) {
 std::optional<Prefs> load_prefs(KeyStore* keys) {
   auto path = app_data_file(kPrefsFile);
   if (!path) return std::nullopt;
-  auto [state, stored] = read_prefs_file(*path);
-  if (state != FileState::Usable) return std::nullopt;
-  return complete_prefs(std::move(*stored), keys);
+  auto stored = read_prefs_file(*path);
+  if (stored.state != StoredFileState::parsed) return std::nullopt;
+  return complete_prefs(std::move(stored.value), keys);
 }
 
 std::optional<Prefs> load_prefs(const AppContext& ctx) {
@@ -81,14 +78,14 @@ Prefs load_prefs_or_default(const AppContext& ctx) {
 Result<Prefs> load_prefs_for_removal(std::string_view job) {
   auto path = app_data_file(kPrefsFile);
   if (!path) return default_prefs();
-  auto [state, stored] = read_prefs_file(*path);
-  if (state == FileState::Missing) return default_prefs();
-  if (state == FileState::Unusable) {
+  auto stored = read_prefs_file(*path);
+  if (stored.state == StoredFileState::missing) return default_prefs();
+  if (stored.state == StoredFileState::unparsable) {
     log_backend("error", "prefs", "Preferences file is unreadable; removal job refused",
                 Json{{"job", std::string(job)}});
     return fail(kPrefsUnreadableForRemoval);
   }
-  return complete_prefs(std::move(*stored), nullptr);
+  return complete_prefs(std::move(stored.value), nullptr);
 }
 
 Result<Prefs> save_prefs(const Prefs& input, KeyStore* keys) {
@@ -111,7 +108,7 @@ Result<Prefs> save_prefs(const Prefs& input, KeyStore* keys) {
   if (!path) return fail(path.error());
   // The user's exclusions and providers are never silently replaced: a file we cannot
   // read is kept aside before the new one takes its name.
-  if (read_prefs_file(*path).first == FileState::Unusable) {
+  if (read_prefs_file(*path).state == StoredFileState::unparsable) {
     if (auto aside = set_unreadable_aside(*path, "prefs"); !aside) return fail(aside.error());
   }
   if (auto written = write_file_atomic(*path, to_pretty(prefs_to_json(saved))); !written)

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "ai/feedback/ai_feedback_store.hpp"
 #include "lib/clean_history_store.hpp"
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
@@ -115,6 +117,40 @@ TEST(StoredFiles, AFolderInPlaceOfTheHistoryIsReportedAndLogged) {
   EXPECT_EQ(log_lines_with("job-1"), 1);
   EXPECT_TRUE(fs::is_directory(history));
   EXPECT_TRUE(fs::is_empty(history));
+}
+
+// A link whose target is gone is something there that cannot be read, not a missing
+// file: the write fails and the link stays, as it would for a folder.
+TEST(StoredFiles, ADanglingLinkInPlaceOfAStoredListIsLeftAndTheWriteFails) {
+  struct Case {
+    std::string file;
+    std::function<Status()> write;
+  } cases[] = {
+      {"clean-history.json",
+       [] {
+         return append_clean_history(history_entry("job-link"),
+                                     HistoryRetention{std::chrono::system_clock::now(), 30});
+       }},
+      {"ai-feedback.json",
+       [] {
+         AiRecommendationFeedbackRequest request{
+             .scope = "scan", .target_type = "item", .rating = "useful"};
+         auto recorded = record_ai_feedback(request);
+         return recorded ? Status{} : Status(fail(recorded.error()));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempHome home;
+    std::string link = home.path(kData + c.file);
+    fs::create_directories(fs::path(link).parent_path());
+    fs::create_symlink(home.root() + "/gone.json", link);
+    Status written = c.write();
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "No such file or directory (os error 2)");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(home.root() + "/gone.json"));
+  }
 }
 
 TEST(DayLog, NeverAppendsThroughALink) {

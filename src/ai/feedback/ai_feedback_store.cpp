@@ -1,13 +1,10 @@
 #include "ai/feedback/ai_feedback_store.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
 
 #include "lib/log_files.hpp"
 #include "lib/store_lock.hpp"
-#include "lib/unreadable_aside.hpp"
+#include "lib/stored_file.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
@@ -27,26 +24,10 @@ Status write_data_json(const std::string& path, const Json& value) {
   return write_file_atomic(path, to_pretty(value));
 }
 
-enum class FileState { missing, parsed, unparsable };
+using FeedbackRecords = std::vector<AiRecommendationFeedback>;
 
-struct StoredFeedback {
-  FileState state = FileState::missing;
-  std::vector<AiRecommendationFeedback> records;
-};
-
-// Errors only when the file exists but cannot be read (a folder, a FIFO, no access).
-Result<StoredFeedback> read_stored_feedback(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return StoredFeedback{};
-    return fail(os_error_text(errno));
-  }
-  auto text = read_file(path);
-  if (!text) return fail(text.error());
-  auto records = read_json_text(
-      *text, [](const Json& value) { return read_list(value, read_ai_feedback_record); });
-  if (!records) return StoredFeedback{FileState::unparsable, {}};
-  return StoredFeedback{FileState::parsed, std::move(*records)};
+Result<FeedbackRecords> read_feedback_text(std::string_view text) {
+  return read_json_text(text, list_of(read_ai_feedback_record));
 }
 
 }  // namespace
@@ -54,9 +35,9 @@ Result<StoredFeedback> read_stored_feedback(const std::string& path) {
 std::vector<AiRecommendationFeedback> load_ai_feedback() {
   auto path = app_data_file(kFeedbackFile);
   if (!path) return {};
-  auto stored = read_stored_feedback(*path);
+  auto stored = read_stored_file<FeedbackRecords>(*path, read_feedback_text);
   if (!stored) return {};
-  return std::move(stored->records);
+  return std::move(stored->value);
 }
 
 AiFeedbackSummary load_ai_feedback_summary() {
@@ -76,24 +57,20 @@ Result<AiFeedbackSummary> record_ai_feedback(const AiRecommendationFeedbackReque
   if (!lock) return fail(lock.error());
   auto feedback_path = app_data_file(kFeedbackFile);
   if (!feedback_path) return fail(feedback_path.error());
-  auto stored = read_stored_feedback(*feedback_path);
-  if (!stored) return fail(stored.error());  // never overwrite what could not be read
-  if (stored->state == FileState::unparsable) {
-    if (auto aside = set_unreadable_aside(*feedback_path, "ai.feedback"); !aside)
-      return fail(aside.error());
-  }
-  auto& records = stored->records;
-  records.insert(records.begin(),
-                 make_ai_feedback_record(request, "fb_" + uuid_v4(),
-                                         rfc3339_utc(std::chrono::system_clock::now())));
-  if (records.size() > kMaxFeedbackRecords) records.resize(kMaxFeedbackRecords);
+  auto records =
+      read_stored_for_rewrite<FeedbackRecords>(*feedback_path, read_feedback_text, "ai.feedback");
+  if (!records) return fail(records.error());  // never overwrite what could not be read
+  records->insert(records->begin(),
+                  make_ai_feedback_record(request, "fb_" + uuid_v4(),
+                                          rfc3339_utc(std::chrono::system_clock::now())));
+  if (records->size() > kMaxFeedbackRecords) records->resize(kMaxFeedbackRecords);
 
   if (auto written =
-          write_data_json(*feedback_path, list_to_json(records, ai_feedback_record_to_json));
+          write_data_json(*feedback_path, list_to_json(*records, ai_feedback_record_to_json));
       !written)
     return fail(written.error());
 
-  AiFeedbackSummary summary = summarize_ai_feedback(records);
+  AiFeedbackSummary summary = summarize_ai_feedback(*records);
   auto summary_path = app_data_file(kSummaryFile);
   if (!summary_path) return fail(summary_path.error());
   if (auto written = write_data_json(*summary_path, ai_feedback_summary_record_json(summary));
