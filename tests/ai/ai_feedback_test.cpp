@@ -11,6 +11,7 @@
 #include "lib/log_files.hpp"
 #include "support/command_context.hpp"
 #include "support/temp_home.hpp"
+#include "support/todays_log.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
@@ -211,18 +212,6 @@ TEST(FeedbackStore, ACorruptFileNeverStopsANewRecord) {
   }
 }
 
-// Lines of the day logs that contain `text`.
-int log_lines_with(const std::string& text) {
-  int n = 0;
-  auto dir = log_dir();
-  if (!dir || !path_exists(*dir)) return 0;
-  for (const auto& e : std::filesystem::directory_iterator(*dir)) {
-    std::ifstream in(e.path());
-    for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
-  }
-  return n;
-}
-
 TEST(FeedbackStore, AnUnreadableFileIsKeptAsideAndLoggedBeforeANewOneStarts) {
   AiRecommendationFeedbackRequest request{
       .scope = "scan", .target_type = "item", .rating = "useful"};
@@ -254,8 +243,8 @@ TEST(FeedbackStore, AnUnreadableFileIsKeptAsideAndLoggedBeforeANewOneStarts) {
         aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(*read_file(aside[0]), damaged);
-    EXPECT_EQ(log_lines_with("Unreadable file moved aside"), 1);
-    EXPECT_EQ(log_lines_with("ai-feedback.json.unreadable-"), 1);
+    EXPECT_EQ(test::todays_log_lines_with("Unreadable file moved aside").size(), 1u);
+    EXPECT_EQ(test::todays_log_lines_with("ai-feedback.json.unreadable-").size(), 1u);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/history_entry.hpp"
 #include "support/temp_home.hpp"
 #include "util/app_paths.hpp"
 #include "util/files.hpp"
@@ -15,15 +16,7 @@ namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
-
-CleanHistoryEntry entry(const std::string& id, const std::string& completed_at) {
-  CleanHistoryEntry e;
-  e.id = id;
-  e.kind = "clean";
-  e.title = "智能清理";
-  e.completed_at = completed_at;
-  return e;
-}
+using test::history_entry;
 
 HistoryRetention at(const std::string& now, std::uint16_t keep_days = 30) {
   SystemTime t;
@@ -55,10 +48,10 @@ void seed(const std::vector<CleanHistoryEntry>& entries) {
 TEST(CleanHistoryFile, AppendWritesPrettyJsonNewestFirst) {
   test::TempHome home;
   auto now = at("2026-05-10T00:00:00Z");
-  CleanHistoryEntry first = entry("a", "2026-05-09T10:00:00+00:00");
+  CleanHistoryEntry first = history_entry("a", "2026-05-09T10:00:00+00:00");
   first.items.push_back({"i", "n", "~/n", 5, Safety::careful, "cache", std::nullopt, "1.0.0"});
   ASSERT_TRUE(append_clean_history(first, now));
-  ASSERT_TRUE(append_clean_history(entry("b", "2026-05-09T11:00:00+00:00"), now));
+  ASSERT_TRUE(append_clean_history(history_entry("b", "2026-05-09T11:00:00+00:00"), now));
   std::string text = read_all(history_path());
   EXPECT_EQ(text.rfind("[\n  {\n    \"id\": \"b\",\n    \"kind\": \"clean\",", 0), 0u) << text;
   EXPECT_NE(text.back(), '\n');
@@ -75,18 +68,18 @@ TEST(CleanHistoryFile, KeepsAtMostOneHundredEntries) {
   for (int i = 0; i < 100; ++i) {
     char when[32];
     std::snprintf(when, sizeof when, "2026-05-01T00:%02d:%02dZ", i / 60, i % 60);
-    stored.insert(stored.begin(), entry("e" + std::to_string(i), when));
+    stored.insert(stored.begin(), history_entry("e" + std::to_string(i), when));
   }
   seed(stored);
   auto now = at("2026-05-10T00:00:00Z");
-  ASSERT_TRUE(append_clean_history(entry("new", "2026-05-09T00:00:00Z"), now));
+  ASSERT_TRUE(append_clean_history(history_entry("new", "2026-05-09T00:00:00Z"), now));
   auto after = *load_clean_history();
   ASSERT_EQ(after.size(), 100u);
   EXPECT_EQ(after.front().id, "new");
   EXPECT_EQ(after.back().id, "e1");  // e0, the oldest, is gone
 
   // An entry whose time text sorts last is itself the one dropped.
-  ASSERT_TRUE(append_clean_history(entry("late", "2026-05-01T00:00:00.000Z"), now));
+  ASSERT_TRUE(append_clean_history(history_entry("late", "2026-05-01T00:00:00.000Z"), now));
   auto again = *load_clean_history();
   ASSERT_EQ(again.size(), 100u);
   EXPECT_EQ(ids(again), ids(after));
@@ -94,9 +87,12 @@ TEST(CleanHistoryFile, KeepsAtMostOneHundredEntries) {
 
 TEST(CleanHistoryFile, RetentionComparesInstantsAndKeepsUnreadableTimes) {
   std::vector<CleanHistoryEntry> list = {
-      entry("old", "2026-04-09T23:59:59Z"), entry("edge", "2026-04-10T00:00:00Z"),
-      entry("far", "9999-12-31T23:59:59Z"), entry("ancient", "0001-01-01T00:00:00Z"),
-      entry("odd", "not-a-date"),           entry("tz", "2026-04-10T01:30:00+02:00"),
+      history_entry("old", "2026-04-09T23:59:59Z"),
+      history_entry("edge", "2026-04-10T00:00:00Z"),
+      history_entry("far", "9999-12-31T23:59:59Z"),
+      history_entry("ancient", "0001-01-01T00:00:00Z"),
+      history_entry("odd", "not-a-date"),
+      history_entry("tz", "2026-04-10T01:30:00+02:00"),
   };
   auto kept = prune_clean_history(list, at("2026-05-10T00:00:00Z", 30));
   // Sorted by the bytes of completedAt: "n" > "9" > "2".
@@ -108,8 +104,9 @@ TEST(CleanHistoryFile, RetentionComparesInstantsAndKeepsUnreadableTimes) {
 
 TEST(CleanHistoryFile, EqualTimesKeepTheirOrderWithTheNewEntryAhead) {
   test::TempHome home;
-  seed({entry("x", "2026-05-01T00:00:00Z"), entry("y", "2026-05-01T00:00:00Z")});
-  ASSERT_TRUE(append_clean_history(entry("n", "2026-05-01T00:00:00Z"), at("2026-05-02T00:00:00Z")));
+  seed({history_entry("x", "2026-05-01T00:00:00Z"), history_entry("y", "2026-05-01T00:00:00Z")});
+  ASSERT_TRUE(
+      append_clean_history(history_entry("n", "2026-05-01T00:00:00Z"), at("2026-05-02T00:00:00Z")));
   EXPECT_EQ(ids(*load_clean_history()), (std::vector<std::string>{"n", "x", "y"}));
 }
 
@@ -154,7 +151,8 @@ TEST(CleanHistoryFile, AnUnparsableFileIsMovedAsideBeforeTheNextAppend) {
   ASSERT_TRUE(create_dirs(*app_data_dir()));
   const std::string damaged = R"([{"id":"precious","kind":"clean"} garbage)";
   std::ofstream(history_path()) << damaged;
-  ASSERT_TRUE(append_clean_history(entry("n", "2026-05-09T00:00:00Z"), at("2026-05-10T00:00:00Z")));
+  ASSERT_TRUE(
+      append_clean_history(history_entry("n", "2026-05-09T00:00:00Z"), at("2026-05-10T00:00:00Z")));
   EXPECT_EQ(ids(*load_clean_history()), std::vector<std::string>{"n"});
   int aside = 0;
   for (const auto& e : fs::directory_iterator(*app_data_dir())) {
@@ -171,7 +169,8 @@ TEST(CleanHistoryFile, AFileThatCannotBeReadIsNeverOverwritten) {
   // A folder where the file should be: it exists, but reading it fails.
   fs::create_directories(history_path() + "");
   std::ofstream(history_path() + "/inside") << "keep";
-  auto r = append_clean_history(entry("n", "2026-05-09T00:00:00Z"), at("2026-05-10T00:00:00Z"));
+  auto r =
+      append_clean_history(history_entry("n", "2026-05-09T00:00:00Z"), at("2026-05-10T00:00:00Z"));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Is a directory (os error 21)");
   EXPECT_EQ(read_all(history_path() + "/inside"), "keep");
@@ -183,8 +182,8 @@ TEST(CleanHistoryFile, ConcurrentAppendsAllSurvive) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 20; ++i)
     threads.emplace_back([i, now] {
-      EXPECT_TRUE(
-          append_clean_history(entry("t" + std::to_string(i), "2026-05-09T00:00:00Z"), now));
+      EXPECT_TRUE(append_clean_history(
+          history_entry("t" + std::to_string(i), "2026-05-09T00:00:00Z"), now));
     });
   for (auto& t : threads) t.join();
   auto loaded = load_clean_history();

@@ -10,8 +10,8 @@
 
 #include "ai/feedback/ai_feedback_store.hpp"
 #include "lib/clean_history_store.hpp"
+#include "support/history_entry.hpp"
 #include "support/temp_home.hpp"
-#include "util/time_text.hpp"
 
 namespace pt {
 namespace {
@@ -24,11 +24,8 @@ constexpr int kEach = 20;  // history keeps 100 entries: 3 × 20 fit
 int write_both(int writer) {
   int failures = 0;
   for (int i = 0; i < kEach; ++i) {
-    CleanHistoryEntry e;
-    e.id = "w" + std::to_string(writer) + "-" + std::to_string(i);
-    e.kind = "clean";
-    e.title = "智能清理";
-    e.completed_at = rfc3339_utc(std::chrono::system_clock::now());
+    CleanHistoryEntry e =
+        test::history_entry("w" + std::to_string(writer) + "-" + std::to_string(i));
     failures += !append_clean_history(e, HistoryRetention{std::chrono::system_clock::now(), 30});
     AiRecommendationFeedbackRequest request{
         .scope = "scan", .target_type = "item", .target_id = e.id, .rating = "useful"};

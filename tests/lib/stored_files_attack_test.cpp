@@ -14,8 +14,10 @@
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "support/fifo_release.hpp"
+#include "support/history_entry.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_context.hpp"
+#include "support/todays_log.hpp"
 #include "support/tree_snapshot.hpp"
 #include "support/victim_ledger.hpp"
 #include "util/files.hpp"
@@ -25,34 +27,13 @@ namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::history_entry;
+using test::kAppData;
 using test::TempHome;
 using test::TestContext;
 
-const std::string kData = "Library/Application Support/com.varlo.pellacor/";
-
 std::string today_log_name() {
   return format_local(std::chrono::system_clock::now(), "%Y-%m-%d") + ".txt";
-}
-
-// Lines of the day logs that contain `text`.
-int log_lines_with(const std::string& text) {
-  int n = 0;
-  std::string dir = log_dir().value();
-  if (!fs::is_directory(fs::symlink_status(dir))) return 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::ifstream in(e.path());
-    for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
-  }
-  return n;
-}
-
-CleanHistoryEntry history_entry(const std::string& id) {
-  CleanHistoryEntry e;
-  e.id = id;
-  e.kind = "clean";
-  e.title = "智能清理";
-  e.completed_at = rfc3339_utc(std::chrono::system_clock::now());
-  return e;
 }
 
 TEST(StoredFiles, AFifoInPlaceOfAStoredFileNeverHoldsTheCommandThread) {
@@ -71,7 +52,7 @@ TEST(StoredFiles, AFifoInPlaceOfAStoredFileNeverHoldsTheCommandThread) {
     SCOPED_TRACE(c.file + " / " + c.command);
     TempHome home;
     TestContext t;
-    std::string fifo = home.path(kData + c.file);
+    std::string fifo = home.path(kAppData + c.file);
     fs::create_directories(fs::path(fifo).parent_path());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     Result<Json> answer = fail("not answered");
@@ -85,9 +66,9 @@ TEST(StoredFiles, AFifoInPlaceOfAStoredFileNeverHoldsTheCommandThread) {
 TEST(StoredFiles, AFifoPrefsFileRefusesRemovalAndAFifoHistoryFailsTheAppend) {
   TempHome home;
   TestContext t;
-  std::string prefs = home.path(kData + "prefs.json");
-  std::string history = home.path(kData + "clean-history.json");
-  fs::create_directories(home.path(kData));
+  std::string prefs = home.path(kAppData + "prefs.json");
+  std::string history = home.path(kAppData + "clean-history.json");
+  fs::create_directories(home.path(kAppData));
   ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo(history.c_str(), 0600), 0);
 
@@ -103,18 +84,18 @@ TEST(StoredFiles, AFifoPrefsFileRefusesRemovalAndAFifoHistoryFailsTheAppend) {
     appended = append_clean_history(t.context(), history_entry("job-fifo"));
   }));
   EXPECT_FALSE(appended);
-  EXPECT_EQ(log_lines_with("Clean history entry could not be saved"), 1);
+  EXPECT_EQ(test::todays_log_lines_with("Clean history entry could not be saved").size(), 1u);
 }
 
 TEST(StoredFiles, AFolderInPlaceOfTheHistoryIsReportedAndLogged) {
   TempHome home;
   TestContext t;
-  std::string history = home.mkdir(kData + "clean-history.json");
+  std::string history = home.mkdir(kAppData + "clean-history.json");
   Status appended = append_clean_history(t.context(), history_entry("job-1"));
   ASSERT_FALSE(appended);
   EXPECT_EQ(appended.error(), "Is a directory (os error 21)");
-  EXPECT_EQ(log_lines_with("Clean history entry could not be saved"), 1);
-  EXPECT_EQ(log_lines_with("job-1"), 1);
+  EXPECT_EQ(test::todays_log_lines_with("Clean history entry could not be saved").size(), 1u);
+  EXPECT_EQ(test::todays_log_lines_with("job-1").size(), 1u);
   EXPECT_TRUE(fs::is_directory(history));
   EXPECT_TRUE(fs::is_empty(history));
 }
@@ -142,7 +123,7 @@ TEST(StoredFiles, ADanglingLinkInPlaceOfAStoredListIsLeftAndTheWriteFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     TempHome home;
-    std::string link = home.path(kData + c.file);
+    std::string link = home.path(kAppData + c.file);
     fs::create_directories(fs::path(link).parent_path());
     fs::create_symlink(home.root() + "/gone.json", link);
     Status written = c.write();
@@ -163,7 +144,7 @@ TEST(DayLog, NeverAppendsThroughALink) {
     std::string victim = outside_dir + "/" + today_log_name();
     std::ofstream(victim) << "victim\n";
     test::FileIdentity before = test::file_identity(victim);
-    std::string logs = home.path(kData + "logs");
+    std::string logs = home.path(kAppData + "logs");
     if (plant == Plant::LinkedFolder) {
       fs::create_directories(fs::path(logs).parent_path());
       fs::create_directory_symlink(outside_dir, logs);
@@ -185,7 +166,7 @@ TEST(DayLog, AHardLinkedDayLogIsMovedAsideAndTheOutsideFileKeepsItsBytes) {
   std::string victim = outside_dir + "/victim.txt";
   std::ofstream(victim) << "victim\n";
   test::VictimLedger ledger(outside_dir);
-  std::string logs = home.mkdir(kData + "logs");
+  std::string logs = home.mkdir(kAppData + "logs");
   std::string day = logs + "/" + today_log_name();
   ASSERT_EQ(::link(victim.c_str(), day.c_str()), 0);
 
@@ -210,7 +191,7 @@ TEST(DayLog, AHardLinkedDayLogIsMovedAsideAndTheOutsideFileKeepsItsBytes) {
 
 TEST(DayLog, AFifoDayLogNeverHoldsTheWriter) {
   TempHome home;
-  std::string logs = home.mkdir(kData + "logs");
+  std::string logs = home.mkdir(kAppData + "logs");
   std::string fifo = logs + "/" + today_log_name();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Status written;
@@ -223,7 +204,9 @@ TEST(DayLog, ARealFolderStillGetsItsLines) {
   TempHome home;
   ASSERT_TRUE(write_log_line("info", "backend", "t", "first"));
   ASSERT_TRUE(write_log_line("info", "backend", "t", "second"));
-  EXPECT_EQ(log_lines_with("first") + log_lines_with("second"), 2);
+  EXPECT_EQ(
+      test::todays_log_lines_with("first").size() + test::todays_log_lines_with("second").size(),
+      2u);
 }
 
 }  // namespace

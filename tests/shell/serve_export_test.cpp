@@ -18,13 +18,12 @@ namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kAppData;
 using test::ServeProcess;
-
-const std::string kData = "Library/Application Support/com.varlo.pellacor/";
 
 TEST(ServeExport, AFifoTargetIsRefusedAndOtherCommandsAreAnsweredMeanwhile) {
   test::TempHome home;
-  home.write(kData + "logs/2026-05-05.txt", "lines\n");
+  home.write(kAppData + "logs/2026-05-05.txt", "lines\n");
   std::string fifo = home.mkdir("Downloads") + "/log.txt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ServeProcess serve(

@@ -19,9 +19,8 @@
 namespace pt {
 namespace {
 
+using test::kAppData;
 using test::ServeProcess;
-
-const std::string kData = "Library/Application Support/com.varlo.pellacor/";
 
 class ServeScanTest : public ::testing::Test {
  protected:
@@ -42,9 +41,9 @@ class ServeScanTest : public ::testing::Test {
     });
   }
 
-  std::string data_file(const std::string& name) { return *read_file(home_.path(kData + name)); }
+  std::string data_file(const std::string& name) { return *read_file(home_.path(kAppData + name)); }
   bool data_file_exists(const std::string& name) {
-    return std::filesystem::exists(home_.path(kData + name));
+    return std::filesystem::exists(home_.path(kAppData + name));
   }
 
   static std::string start(ServeProcess& serve, const Json& args = Json::object()) {
@@ -172,7 +171,7 @@ TEST_F(ServeScanTest, WithoutFullDiskAccessStartIsRefusedWithTheHint) {
 TEST_F(ServeScanTest, GivenExclusionListsOverrideThePreferencesAndTwoScansRunSideBySide) {
   Prefs prefs = default_prefs();
   prefs.excludedPaths = {"~/Downloads"};
-  home_.write(kData + "prefs.json", to_pretty(prefs_to_json(prefs)));
+  home_.write(kAppData + "prefs.json", to_pretty(prefs_to_json(prefs)));
   auto serve = start_server();
   auto events = serve->open_events();
   std::string unfiltered = start(*serve, {{"options", {{"excludedPaths", Json::array()}}}});

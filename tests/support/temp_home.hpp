@@ -6,6 +6,9 @@
 
 namespace pt::test {
 
+// The application data folder as a path below the home folder (TempHome::path takes it).
+inline const std::string kAppData = "Library/Application Support/com.varlo.pellacor/";
+
 class TempHome {
  public:
   TempHome();

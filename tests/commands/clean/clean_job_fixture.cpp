@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lib/log_files.hpp"
 #include "lib/prefs.hpp"
 #include "support/command_context.hpp"
+#include "support/todays_log.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/ids.hpp"
 #include "util/text.hpp"
-#include "util/time_text.hpp"
 
 namespace pt::test {
 
@@ -80,13 +79,7 @@ std::vector<Json> CleanJobFixture::progress() const {
 }
 
 int CleanJobFixture::log_lines_with(const std::string& text) const {
-  auto file = log_file_for_date(format_local(std::chrono::system_clock::now(), "%Y-%m-%d"));
-  if (!file) return 0;
-  std::ifstream in(*file);
-  int count = 0;
-  for (std::string line; std::getline(in, line);)
-    if (line.find(text) != std::string::npos) ++count;
-  return count;
+  return static_cast<int>(todays_log_lines_with(text).size());
 }
 
 }  // namespace pt::test

@@ -15,22 +15,21 @@
 #include "lib/clean_history_store.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/fifo_release.hpp"
+#include "support/history_entry.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_context.hpp"
 #include "support/victim_ledger.hpp"
 #include "util/files.hpp"
 #include "util/fs/unique_fd.hpp"
 #include "util/replace_file.hpp"
-#include "util/time_text.hpp"
 
 namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kAppData;
 using test::TempHome;
 using test::TestContext;
-
-const std::string kData = "Library/Application Support/com.varlo.pellacor/";
 
 // Binds a Unix socket at `path` (the file stays after the descriptor is closed).
 bool make_socket_file(const std::string& path) {
@@ -47,13 +46,9 @@ struct SpecialTargets : ::testing::Test {
   TestContext t;
 
   void SetUp() override {
-    home.write(kData + "logs/2026-05-05.txt", "older lines\n");
-    CleanHistoryEntry e;
-    e.id = "entry-1";
-    e.kind = "clean";
-    e.title = "智能清理";
-    e.completed_at = rfc3339_utc(std::chrono::system_clock::now());
-    ASSERT_TRUE(append_clean_history(e, HistoryRetention{std::chrono::system_clock::now(), 30}));
+    home.write(kAppData + "logs/2026-05-05.txt", "older lines\n");
+    ASSERT_TRUE(append_clean_history(test::history_entry("entry-1"),
+                                     HistoryRetention{std::chrono::system_clock::now(), 30}));
     ScanResult result;
     result.scan_id = "scan-1";
     store_scan_result(*t.context().state->scan_results, result);

@@ -11,37 +11,32 @@
 
 #include "lib/clean_history_store.hpp"
 #include "scanner/scan_lookup.hpp"
+#include "support/history_entry.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_context.hpp"
 #include "support/tree_snapshot.hpp"
 #include "util/files.hpp"
-#include "util/time_text.hpp"
 
 namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kAppData;
 using test::TempHome;
 using test::TestContext;
-
-const std::string kData = "Library/Application Support/com.varlo.pellacor/";
 
 struct ExportTargets : ::testing::Test {
   TempHome home;
   TestContext t;
-  std::string data = home.path(kData);
-  std::string prefs = home.write(kData + "prefs.json", R"({"excludedPaths":["~/Keep"]})");
-  std::string day_log = home.write(kData + "logs/2026-05-06.txt", "today's lines\n");
-  std::string old_log = home.write(kData + "logs/2026-05-05.txt", "older lines\n");
+  std::string data = home.path(kAppData);
+  std::string prefs = home.write(kAppData + "prefs.json", R"({"excludedPaths":["~/Keep"]})");
+  std::string day_log = home.write(kAppData + "logs/2026-05-06.txt", "today's lines\n");
+  std::string old_log = home.write(kAppData + "logs/2026-05-05.txt", "older lines\n");
   std::string history;
 
   void SetUp() override {
-    CleanHistoryEntry e;
-    e.id = "entry-1";
-    e.kind = "clean";
-    e.title = "智能清理";
-    e.completed_at = rfc3339_utc(std::chrono::system_clock::now());
-    ASSERT_TRUE(append_clean_history(e, HistoryRetention{std::chrono::system_clock::now(), 30}));
+    ASSERT_TRUE(append_clean_history(test::history_entry("entry-1"),
+                                     HistoryRetention{std::chrono::system_clock::now(), 30}));
     history = data + "clean-history.json";
     ScanResult result;
     result.scan_id = "scan-1";
@@ -87,7 +82,7 @@ TEST_F(ExportTargets, NoExportWritesOntoTheProgramsOwnFiles) {
       {"report through a linked folder", report, home.path("data-link/clean-history.json")},
       {"report through a link to the history", report, home.path("history-link.json")},
       {"report onto a new file in the folder", report, data + "report.txt"},
-      {"report through ..", report, home.path("d/../" + kData + "prefs.json")},
+      {"report through ..", report, home.path("d/../" + kAppData + "prefs.json")},
       {"scan onto prefs.json", scan, prefs},
       {"scan through a linked folder", scan, home.path("data-link/prefs.json")},
       {"scan through a link to prefs.json", scan, home.path("prefs-link.json")},
