@@ -2,13 +2,14 @@
 // given tree and reads each entry's facts (fstatat, links not followed) on N threads
 // sharing one stack of folders, and nothing else: no paths kept, no ordering.
 //
-//   pellacor-bare-walk DIR [THREADS]     prints "<entries> entries, <bytes> bytes"
+//   pellacor-bare-walk DIR [THREADS]     prints "<entries> entries, <bytes> bytes, <ms> ms"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -93,9 +94,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 16;
+  auto started = std::chrono::steady_clock::now();
   BareWalk walk(argv[1]);
   walk.run(threads ? threads : 1);
-  std::printf("%llu entries, %llu bytes\n", static_cast<unsigned long long>(walk.entries()),
-              static_cast<unsigned long long>(walk.bytes()));
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                  started)
+                .count();
+  std::printf("%llu entries, %llu bytes, %.1f ms\n",
+              static_cast<unsigned long long>(walk.entries()),
+              static_cast<unsigned long long>(walk.bytes()), static_cast<double>(us) / 1000.0);
   return 0;
 }

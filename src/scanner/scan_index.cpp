@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "scanner/days_since.hpp"
+#include "scanner/index_folder.hpp"
+#include "scanner/scan_index_parallel.hpp"
 #include "scanner/scan_name_tests.hpp"
 #include "scanner/skipped_paths.hpp"
 #include "util/app_paths.hpp"
@@ -36,11 +38,7 @@ class IndexBuilder {
   }
 
   DirPlan plan(const std::string& path, std::string_view name, bool is_root) const {
-    if (is_path_excluded(in_.excluded_paths, path)) return {DirPlanKind::kSkip, 0};
-    if (!in_.include_hidden && (is_root ? is_hidden_name(path) : hidden_child_name(name)))
-      return {DirPlanKind::kSkip, 0};
-    if (is_dev_dir_name(name)) return {DirPlanKind::kMeasure, kIndexDevDirCap};
-    return {};
+    return index_dir_plan(IndexRules{in_.include_hidden, in_.excluded_paths}, path, name, is_root);
   }
 
   WalkAction visit(const WalkItem& item) {
@@ -48,7 +46,7 @@ class IndexBuilder {
     if (!current_root_ || *current_root_ != item.root_index) start_root(item.root_index);
     if (is_path_excluded(in_.excluded_paths, path)) return WalkAction::kSkipChildren;
     if (in_.cancel && in_.cancel->load(std::memory_order_relaxed)) return WalkAction::kStop;
-    if (root_count_ >= kIndexRootCap) {
+    if (root_count_ >= in_.root_cap) {
       index_.truncated_roots.push_back(in_.roots[item.root_index]);
       return WalkAction::kEndRoot;
     }
@@ -104,14 +102,8 @@ class IndexBuilder {
     return std::string_view(path).substr(path.rfind('/') + 1);
   }
 
-  // is_hidden_name for a listed name, without splitting the whole path.
-  static bool hidden_child_name(std::string_view name) {
-    if (name.empty() || name[0] != '.' || name == "." || name == "..") return false;
-    return is_valid_utf8(name);
-  }
-
   static bool hidden(const std::string& path, std::size_t depth) {
-    return depth == 0 ? is_hidden_name(path) : hidden_child_name(child_name(path));
+    return depth == 0 ? is_hidden_name(path) : is_hidden_child_name(child_name(path));
   }
 
   // The developer folder names are ASCII, so they need no UTF-8 check.
@@ -168,6 +160,12 @@ class IndexBuilder {
 }  // namespace
 
 ScanIndex build_scan_index(const ScanIndexInput& input) {
+  if (input.threads != 0) {
+    ScanIndex index = build_scan_index_parallel(input);
+    report_category_progress(input.progress, "filesystem", input.counters.files,
+                             input.counters.bytes, std::nullopt, 0.10f);
+    return index;
+  }
   IndexBuilder builder(input);
   if (!input.roots.empty()) {
     WalkSpec spec;
@@ -176,11 +174,7 @@ ScanIndex build_scan_index(const ScanIndexInput& input) {
       return builder.plan(path, name, is_root);
     };
     WalkVisitor visit = [&builder](const WalkItem& item) { return builder.visit(item); };
-    if (input.threads == 0) {
-      walk_tree_sequential(spec, visit);
-    } else {
-      walk_tree_parallel(spec, visit, input.threads);
-    }
+    walk_tree_sequential(spec, visit);
   }
   ScanIndex index = builder.finish();
   report_category_progress(input.progress, "filesystem", input.counters.files, input.counters.bytes,

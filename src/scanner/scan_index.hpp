@@ -38,11 +38,15 @@ struct ScanIndexInput {
   const std::atomic<bool>* cancel = nullptr;
   ScanCounters& counters;
   ScanPermissionDiagnostics& diagnostics;
-  unsigned threads = 0;  // 0: the sequential walk
+  // 0: the sequential walk, the reference; else that many workers build each folder's
+  // entries ahead of the walk-ordered side, with the same result.
+  unsigned threads = 0;
+  std::uint64_t root_cap = kIndexRootCap;  // counted entries per root
+  std::size_t lookahead = 200000;          // entries built ahead and not yet joined
 };
 
-// Walks the roots (120,000 counted entries each), emitting "filesystem" progress from
-// 0.02 to 0.10 and a final event at 0.10 (also after a cancel). Never fails.
+// Walks the roots (120,000 counted entries each, or `root_cap`), emitting "filesystem" progress
+// from 0.02 to 0.10 and a final event at 0.10 (also after a cancel). Never fails.
 ScanIndex build_scan_index(const ScanIndexInput& input);
 // The same with the scan's context.
 ScanIndex build_scan_index(ScanContext& context);

@@ -28,6 +28,11 @@ bool is_hidden_name(std::string_view path) {
   return name[0] == '.';
 }
 
+bool is_hidden_child_name(std::string_view name) {
+  if (name.empty() || name[0] != '.' || name == "." || name == "..") return false;
+  return is_valid_utf8(name);
+}
+
 bool is_dev_dir_name(std::string_view name) {
   for (auto n : kDevDirNames)
     if (n == name) return true;

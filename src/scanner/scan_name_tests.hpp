@@ -9,6 +9,8 @@ namespace pt {
 
 // The last component exists, is valid UTF-8, is not empty and begins with ".".
 bool is_hidden_name(std::string_view path);
+// is_hidden_name for one listed name, without splitting a path.
+bool is_hidden_child_name(std::string_view name);
 // One of the 23 developer folder names (case-sensitive).
 bool is_dev_dir_name(std::string_view name);
 // Some component of the path is a developer folder name.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "support/recording_event_sink.hpp"
 #include "support/temp_home.hpp"
@@ -22,6 +23,8 @@ struct IndexRun {
   bool include_hidden = false;
   std::vector<std::string> excluded;
   unsigned threads = 0;
+  std::uint64_t root_cap = kIndexRootCap;
+  std::size_t lookahead = 200000;
   std::atomic<bool> cancel{false};
   std::shared_ptr<test::RecordingEvents> sink = std::make_shared<test::RecordingEvents>();
   ScanCounters counters;
@@ -30,7 +33,7 @@ struct IndexRun {
   ScanIndex run() {
     ScanProgressContext progress{sink, "scan-1"};
     return build_scan_index(ScanIndexInput{roots, include_hidden, excluded, progress, &cancel,
-                                           counters, diagnostics, threads});
+                                           counters, diagnostics, threads, root_cap, lookahead});
   }
 };
 
@@ -176,13 +179,16 @@ TEST_F(ScanIndexTest, ProgressEveryFiveHundredAndAFinalEvent) {
   EXPECT_EQ(events[2]["progress"].get<double>(), 0.1);
   EXPECT_TRUE(events[2]["currentPath"].is_null());
 
-  IndexRun cancelled;
-  cancelled.roots = {h_.path("Many")};
-  cancelled.cancel = true;
-  EXPECT_TRUE(cancelled.run().entries.empty());
-  auto after_cancel = cancelled.sink->payloads("scan-progress");
-  ASSERT_EQ(after_cancel.size(), 1u);
-  EXPECT_EQ(after_cancel[0]["progress"].get<double>(), 0.1);
+  for (unsigned threads : {0u, 4u}) {
+    IndexRun cancelled;
+    cancelled.roots = {h_.path("Many"), h_.path("Documents")};
+    cancelled.threads = threads;
+    cancelled.cancel = true;
+    EXPECT_TRUE(cancelled.run().entries.empty()) << threads;
+    auto after_cancel = cancelled.sink->payloads("scan-progress");
+    ASSERT_EQ(after_cancel.size(), 1u) << threads;
+    EXPECT_EQ(after_cancel[0]["progress"].get<double>(), 0.1);
+  }
 }
 
 void make_files(const std::string& dir, int count) {
@@ -229,6 +235,129 @@ TEST(ScanIndexCap, CapAtExactlyOneHundredTwentyThousandAndParallelMatchesSequent
     EXPECT_EQ(dump(p, parallel.diagnostics), dump(cut, over.diagnostics)) << threads;
     EXPECT_EQ(parallel.sink->events(), over.sink->events()) << threads;
   }
+}
+
+// A generated tree with every kind of entry the index tells apart: nested folders,
+// files of many sizes and ages, developer folders (nested, empty, named by a file),
+// hidden files and folders, excluded paths, links to files and folders, a dangling link,
+// a special file and empty folders.
+class GeneratedTree {
+ public:
+  explicit GeneratedTree(const test::TempHome& h) : h_(h) {}
+
+  void grow(const std::string& dir, int depth) {
+    h_.mkdir(dir);
+    int entries = static_cast<int>(pick(5, 14));
+    for (int i = 0; i < entries; ++i) {
+      std::string name = dir + "/" + name_for(i);
+      switch (pick(0, depth > 0 ? 9 : 5)) {
+        case 0:
+          h_.write(name, std::string(pick(0, 3000), 'x'));
+          h_.age(name, static_cast<double>(pick(0, 400)));
+          break;
+        case 1:
+          h_.write(dir + "/." + name_for(i), "hidden");
+          break;
+        case 2:
+          ::symlink(h_.path(dir).c_str(), h_.path(name + "-dirlink").c_str());
+          break;
+        case 3:
+          ::symlink(("/nonexistent/" + name_for(i)).c_str(), h_.path(name + "-dangling").c_str());
+          break;
+        case 4:
+          h_.write(dir + "/node_modules/pkg" + std::to_string(i) + "/index.js",
+                   std::string(pick(1, 500), 'j'));
+          h_.write(dir + "/node_modules/node_modules/deep", std::string(pick(1, 50), 'k'));
+          break;
+        case 5:
+          h_.mkdir(name + "-empty");
+          break;
+        case 6:
+          grow(dir + "/." + name_for(i) + "-hidden-dir", depth - 1);
+          break;
+        case 7:
+          h_.write(dir + "/target", "a file named like a developer folder");
+          ::mkfifo(h_.path(name + "-fifo").c_str(), 0644);
+          break;
+        default:
+          grow(name, depth - 1);
+          break;
+      }
+    }
+  }
+
+ private:
+  std::uint64_t pick(std::uint64_t lo, std::uint64_t hi) {
+    return std::uniform_int_distribution<std::uint64_t>(lo, hi)(rng_);
+  }
+  std::string name_for(int i) {
+    return "e" + std::to_string(i) + "-" + std::to_string(pick(0, 99));
+  }
+
+  const test::TempHome& h_;
+  std::mt19937_64 rng_{20261217};
+};
+
+// The parallel index gives the sequential one's entries, folder sizes, cut roots,
+// refusals and progress events, wherever the cap falls, with few or many workers and
+// with a look-ahead small enough to hold the workers back.
+TEST(ScanIndexParallel, MatchesTheSequentialIndexAtEveryCut) {
+  test::TempHome h;
+  GeneratedTree tree(h);
+  tree.grow("Documents", 4);
+  tree.grow("Library/Caches", 3);
+  h.write("Documents/skip/x", "excluded");
+  h.write("Documents/nested/a/b", "below a second root");
+  h.write("Library/Caches/known/x", "excluded through the linked root");
+  h.write("plain-file", "a root that is a file");
+  ::symlink(h.path("Library").c_str(), h.path("LibLink").c_str());
+  h.write(".hidden-root/x", "x");
+  std::vector<std::string> roots = {h.path("Documents"),        h.path("Library/Caches"),
+                                    h.path("Documents/nested"), h.path("plain-file"),
+                                    h.path("LibLink"),          h.path("missing"),
+                                    h.path(".hidden-root"),     h.path("Library/Caches/")};
+  std::vector<std::string> excluded = {h.path("Documents/skip"), h.path("LibLink/Caches/known")};
+
+  struct Case {
+    bool include_hidden;
+    std::uint64_t cap;
+  };
+  std::vector<Case> cases;
+  for (bool hidden : {false, true}) {
+    for (std::uint64_t cap = 1; cap <= 20; ++cap) cases.push_back({hidden, cap});
+    for (std::uint64_t cap = 21; cap <= 1000; cap += 41) cases.push_back({hidden, cap});
+    cases.push_back({hidden, kIndexRootCap});
+  }
+  std::size_t most_entries = 0;
+  bool past_the_end = false;
+  const std::pair<unsigned, std::size_t> settings[] = {{1, 200000}, {3, 5}, {16, 64}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    IndexRun reference;
+    reference.roots = roots;
+    reference.excluded = excluded;
+    reference.include_hidden = c.include_hidden;
+    reference.root_cap = c.cap;
+    ScanIndex index = reference.run();
+    most_entries = std::max(most_entries, index.entries.size());
+    if (c.cap < kIndexRootCap && index.truncated_roots.empty()) past_the_end = true;
+    std::string expected = dump(index, reference.diagnostics);
+    // Each case with one of the worker settings, in turn.
+    auto [threads, lookahead] = settings[i % 3];
+    IndexRun parallel;
+    parallel.roots = roots;
+    parallel.excluded = excluded;
+    parallel.include_hidden = c.include_hidden;
+    parallel.root_cap = c.cap;
+    parallel.threads = threads;
+    parallel.lookahead = lookahead;
+    ASSERT_EQ(dump(parallel.run(), parallel.diagnostics), expected)
+        << "cap " << c.cap << " hidden " << c.include_hidden << " threads " << threads;
+    ASSERT_EQ(parallel.sink->events(), reference.sink->events()) << c.cap;
+  }
+  // The cuts above fall everywhere in the tree, and past its end.
+  EXPECT_GT(most_entries, 500u);
+  EXPECT_TRUE(past_the_end);
 }
 
 TEST(ScanIndexPermissions, RefusedFoldersAreCountedAndShown) {

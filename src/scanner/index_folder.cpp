@@ -1,0 +1,119 @@
+#include "scanner/index_folder.hpp"
+
+#include "scanner/days_since.hpp"
+#include "scanner/scan_name_tests.hpp"
+#include "util/app_paths.hpp"
+#include "util/path_size_parallel.hpp"
+
+namespace pt {
+namespace {
+
+// A few helpers per developer folder, so one large folder does not hold the walk up.
+constexpr unsigned kMeasureThreads = 4;
+
+std::vector<std::uint32_t> child_key(const std::vector<std::uint32_t>& key, std::uint32_t index) {
+  std::vector<std::uint32_t> out;
+  out.reserve(key.size() + 1);
+  out = key;
+  out.push_back(index);
+  return out;
+}
+
+}  // namespace
+
+DirPlan index_dir_plan(const IndexRules& rules, const std::string& path, std::string_view name,
+                       bool is_root) {
+  if (is_path_excluded(rules.excluded_paths, path)) return {DirPlanKind::kSkip, 0};
+  if (!rules.include_hidden && (is_root ? is_hidden_name(path) : is_hidden_child_name(name)))
+    return {DirPlanKind::kSkip, 0};
+  if (is_dev_dir_name(name)) return {DirPlanKind::kMeasure, kIndexDevDirCap};
+  return {};
+}
+
+IndexFolderPtr make_list_folder(std::vector<std::uint32_t> key, std::string path,
+                                const WalkFacts* expect) {
+  auto f = std::make_shared<IndexFolder>();
+  f->job = IndexFolder::Job::kList;
+  f->key = std::move(key);
+  f->path = std::move(path);
+  f->is_root = expect == nullptr;
+  if (expect) {
+    f->has_expect = true;
+    f->expect = *expect;
+  }
+  return f;
+}
+
+IndexFolderPtr make_measure_folder(std::vector<std::uint32_t> key, std::string path,
+                                   std::uint64_t cap) {
+  auto f = std::make_shared<IndexFolder>();
+  f->job = IndexFolder::Job::kMeasure;
+  f->key = std::move(key);
+  f->path = std::move(path);
+  f->cap = cap;
+  return f;
+}
+
+// The same tests, in the same order, as the sequential index's visit of an entry below
+// a root, with the walk's plan for a listed folder folded in.
+IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,
+                                     const std::vector<std::uint32_t>& key, std::uint32_t index,
+                                     const ListedEntry& listed) {
+  using Fate = IndexEntryDigest::Fate;
+  IndexEntryDigest d;
+  std::string path = walk_child_path(dir, listed.name);
+  if (is_path_excluded(rules.excluded_paths, path)) {
+    d.fate = Fate::kExcluded;
+    return d;
+  }
+  if (!rules.include_hidden && is_hidden_child_name(listed.name)) {
+    d.fate = Fate::kHidden;
+    return d;
+  }
+  const WalkFacts& f = listed.facts;
+  const bool listed_dir = listed_as_directory(listed);
+  const bool dev_name = is_dev_dir_name(listed.name);
+  if (!f.ok()) {
+    d.fate = Fate::kUnreadable;
+    d.permission_error = is_permission_error(f.error);
+    // A folder whose facts cannot be read is still entered, so its listing error is
+    // reported where it happens.
+    if (listed_dir) d.child = make_list_folder(child_key(key, index), path, &f);
+    d.entry.path = std::move(path);
+    return d;
+  }
+  ScanIndexEntry& e = d.entry;
+  e.is_file = f.is_file();
+  e.is_dir = f.is_dir();
+  e.days_ago = days_since_modified(f);
+  if (e.is_dir && dev_name) {
+    d.dev_dir = true;
+    if (listed_dir) {
+      d.child = make_measure_folder(child_key(key, index), path, kIndexDevDirCap);
+    } else {
+      e.size = path_size(path, kIndexDevDirCap);
+    }
+  } else {
+    if (e.is_file) e.size = f.size;
+    if (listed_dir && !dev_name) d.child = make_list_folder(child_key(key, index), path, &f);
+  }
+  e.path = std::move(path);
+  return d;
+}
+
+void perform_index_folder(IndexFolder& folder, const IndexRules& rules) {
+  if (folder.job == IndexFolder::Job::kMeasure) {
+    folder.measured = path_size_parallel(folder.path, folder.cap, kMeasureThreads);
+    return;
+  }
+  DirListing listing =
+      list_directory(folder.path, folder.is_root, folder.has_expect ? &folder.expect : nullptr);
+  folder.open_error = listing.open_error;
+  folder.read_error = listing.read_error;
+  folder.entries.reserve(listing.entries.size());
+  for (std::size_t j = 0; j < listing.entries.size(); ++j)
+    folder.entries.push_back(digest_listed_entry(
+        rules, folder.path, folder.key, static_cast<std::uint32_t>(j), listing.entries[j]));
+}
+
+}  // namespace pt

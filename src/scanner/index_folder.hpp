@@ -1,0 +1,87 @@
+#pragma once
+// One folder of the parallel index walk: the job a worker does on it and what comes of
+// it. A worker lists the folder and turns every entry into what the index will hold
+// (its path, facts, size and the name tests' verdict) without knowing where the walk
+// stands; only the count against the cap is left to the walk-ordered side.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scanner/scan_index.hpp"
+#include "util/dir_listing.hpp"
+#include "util/tree_walk.hpp"
+
+namespace pt {
+
+struct IndexFolder;
+using IndexFolderPtr = std::shared_ptr<IndexFolder>;
+
+// What the index makes of one listed entry.
+struct IndexEntryDigest {
+  enum class Fate : std::uint8_t {
+    kExcluded,    // left out before anything else, never counted
+    kHidden,      // left out after the cap check, never counted
+    kUnreadable,  // counted, not indexed (its facts could not be read)
+    kIndexed,     // counted and indexed
+  };
+  Fate fate = Fate::kIndexed;
+  bool permission_error = false;  // kUnreadable: refused, so the scan reports it
+  bool dev_dir = false;           // kIndexed: a developer folder, sized as a whole
+  ScanIndexEntry entry;           // the path for the counted fates; the rest for kIndexed
+  IndexFolderPtr child;           // a folder to enter, or the developer folder to size
+};
+
+// The rules a worker applies, fixed for the whole walk.
+struct IndexRules {
+  bool include_hidden = false;
+  const std::vector<std::string>& excluded_paths;
+};
+
+struct IndexFolder {
+  enum class Job : std::uint8_t { kList, kMeasure };
+  enum State : std::uint8_t { kIdle, kWorking, kDone };
+
+  Job job = Job::kList;
+  std::vector<std::uint32_t> key;  // walk position: root index, then each entry's index
+  std::string path;
+  bool is_root = false;
+  bool has_expect = false;
+  WalkFacts expect;  // the facts the parent listed, checked when the folder is opened
+  std::uint64_t cap = 0;
+
+  // Changed only under the queue's lock; read without it once kDone.
+  std::atomic<std::uint8_t> state{kIdle};
+  bool abandoned = false;
+  bool counted_ahead = false;  // its entries count against the look-ahead
+
+  // Written before the state becomes kDone.
+  int open_error = 0;
+  int read_error = 0;
+  std::vector<IndexEntryDigest> entries;
+  std::uint64_t measured = 0;
+};
+
+// Whether the walk lists a folder, leaves it out, or sizes it as a developer folder:
+// the same for the sequential and the parallel index.
+DirPlan index_dir_plan(const IndexRules& rules, const std::string& path, std::string_view name,
+                       bool is_root);
+
+// A folder to list at `path` (the root of a walk when `expect` is null).
+IndexFolderPtr make_list_folder(std::vector<std::uint32_t> key, std::string path,
+                                const WalkFacts* expect);
+// A developer folder to size, up to `cap` entries.
+IndexFolderPtr make_measure_folder(std::vector<std::uint32_t> key, std::string path,
+                                   std::uint64_t cap);
+
+// Does the folder's job: lists and digests it, or sizes it.
+void perform_index_folder(IndexFolder& folder, const IndexRules& rules);
+
+// The digest of one listed entry of the folder `dir` at walk position `key`.
+IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,
+                                     const std::vector<std::uint32_t>& key, std::uint32_t index,
+                                     const ListedEntry& listed);
+
+}  // namespace pt

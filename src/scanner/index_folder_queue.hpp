@@ -1,0 +1,61 @@
+#pragma once
+// The workers of the parallel index walk and the folders waiting for them.
+//
+// Pending folders are ordered by walk position and a worker always takes the earliest,
+// so the work done ahead is the part of the tree the walk-ordered side reaches next:
+// when a root is cut at its cap, little is wasted. `lookahead` bounds the entries
+// digested by workers and not yet taken. The ordered side takes each folder when it
+// reaches it: without a lock when a worker has finished it, by doing the job itself
+// when nobody has started it, and by waiting only for a folder a worker is busy with.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "scanner/index_folder.hpp"
+
+namespace pt {
+
+class IndexFolderQueue {
+ public:
+  IndexFolderQueue(const IndexRules& rules, unsigned threads, std::size_t lookahead);
+  // Tells the workers to end and joins them.
+  ~IndexFolderQueue();
+  IndexFolderQueue(const IndexFolderQueue&) = delete;
+  IndexFolderQueue& operator=(const IndexFolderQueue&) = delete;
+
+  void add(const IndexFolderPtr& folder);
+  // Returns once the folder's job is done; its results may then be read, and its
+  // entries leave the look-ahead.
+  void take(const IndexFolderPtr& folder);
+  // The ordered side will not reach these folders: drop their pending work, and that
+  // of every folder below them.
+  void abandon(std::vector<IndexFolderPtr> folders);
+
+ private:
+  struct KeyLess {
+    bool operator()(const IndexFolderPtr& a, const IndexFolderPtr& b) const {
+      return a->key < b->key;
+    }
+  };
+
+  void work();
+  void perform(const IndexFolderPtr& folder, bool by_worker);
+  void release(IndexFolder& folder);
+
+  const IndexRules& rules_;
+  const std::size_t lookahead_;
+  std::mutex mutex_;
+  std::condition_variable work_cv_;
+  std::set<IndexFolderPtr, KeyLess> pending_;
+  // Changed by workers under the lock, lowered by the ordered side without it.
+  std::atomic<std::size_t> outstanding_{0};
+  unsigned sleeping_ = 0;
+  bool stopping_ = false;
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace pt
