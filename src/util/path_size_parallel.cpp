@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "util/app_paths.hpp"
+#include "util/fs/fs_calls.hpp"
 #include "util/saturating.hpp"
 
 namespace pt {
@@ -62,27 +63,33 @@ class SizeWalk {
     ready_.notify_all();
   }
 
+  // One batched read of the folder; a folder the listing names as one is opened
+  // without asking for its facts first.
   void list(int fd, std::vector<int>& found, std::uint64_t& sum) {
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-      ::close(fd);
-      return;
-    }
     std::uint64_t seen = 0;
-    while (struct dirent* e = ::readdir(dir)) {
-      const char* n = e->d_name;
-      if (n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]))) continue;
-      ++seen;
-      struct stat st {};
-      if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISREG(st.st_mode)) {
-        sum = saturating_add(sum, static_cast<std::uint64_t>(st.st_size));
-      } else if (S_ISDIR(st.st_mode)) {
-        int child = ::openat(::dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    {
+      os_fs::DirReader reader(fd);
+      FsDirEntry e;
+      while (reader.next(e)) {
+        const char* n = e.name.data();  // the listing's own text, ended by a NUL
+        ++seen;
+        bool dir = e.type == DT_DIR;
+        if (!dir) {
+          struct stat st {};
+          if (e.type != DT_UNKNOWN && e.type != DT_REG) continue;
+          if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+          if (S_ISREG(st.st_mode)) {
+            sum = saturating_add(sum, static_cast<std::uint64_t>(st.st_size));
+            continue;
+          }
+          dir = S_ISDIR(st.st_mode);
+        }
+        if (!dir) continue;
+        int child = ::openat(fd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child >= 0) found.push_back(child);
       }
     }
-    ::closedir(dir);
+    ::close(fd);
     if (entries_.fetch_add(seen) + seen > budget_) over_ = true;
   }
 

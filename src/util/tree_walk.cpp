@@ -1,5 +1,6 @@
 // The sequential reference walk and the pieces both walks share.
 #include <dirent.h>
+#include <sched.h>
 
 #include <thread>
 
@@ -86,6 +87,14 @@ bool WalkItem::listed_file() const {
 
 unsigned default_walk_threads() {
   unsigned n = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  // Only the CPUs this process may run on (taskset, a container's cpuset): more
+  // threads than those only take turns.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    n = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
   if (n == 0) n = 4;
   return n > 16 ? 16 : n;
 }

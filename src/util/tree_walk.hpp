@@ -112,7 +112,7 @@ WalkItem walk_error_item(const std::string& path, std::size_t root_index, std::s
 enum class WalkFlow { kGoOn, kEndRoot, kStop };
 WalkFlow walk_flow_of(WalkAction action);
 
-// Threads the scan uses for its walks: the machine's cores, at most 16.
+// Threads the scan uses for its walks: the CPUs this process may run on, at most 16.
 unsigned default_walk_threads();
 
 }  // namespace pt
