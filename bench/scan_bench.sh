@@ -85,7 +85,7 @@ run_timed() {  # run_timed OUT CPUS command...
   awk -v s0="$s0" -v s1="$s1" -v kib="$kib" -v b0="$b0" -v t0="$t0" -v b1="$b1" -v t1="$t1" \
     -v own="$(awk -v u="$user" -v s="$sys" 'BEGIN {print u + s}')" -v hz="$hz" 'BEGIN {
       others = (b1 - b0) - own * hz; if (others < 0) others = 0
-      printf "%.4f %d %.1f\n", (s1 - s0) / 1e9, kib, t1 > t0 ? 100 * others / (t1 - t0) : 0}'
+      printf "%.4f %d %.1f\n", (s1 - s0) / 1e9, kib, (t1 > t0 ? 100 * others / (t1 - t0) : 0)}'
 }
 # Runs one tool; prints "seconds peak_kib load".
 measure() {
@@ -132,7 +132,7 @@ pair_stats() {
       { r[NR] = $1 / $2; l[NR] = $3 > $4 ? $3 : $4; if (l[NR] <= limit) q[++nq] = $1 / $2 }
       END { printf "%.2f %.0f %s %d %d\n", med(r, NR), med(l, NR), nq ? sprintf("%.2f", med(q, nq)) : "-", nq, NR }'
 }
-load_tag() { awk -v l="$1" -v limit="$quiet_limit" 'BEGIN {printf "%3.0f %% %s", l, l > limit ? "busy" : "quiet"}'; }
+load_tag() { awk -v l="$1" -v limit="$quiet_limit" 'BEGIN {printf "%3.0f %% %s", l, (l > limit ? "busy" : "quiet")}'; }
 
 # Warm the caches once with every tool.
 for tool in du gdu walk; do measure "$tool" >/dev/null; done
@@ -236,8 +236,7 @@ ratio_row() {  # ratio_row LABEL KEY_A KEY_B
   printf '%-52s' "$label"
   for v in "${vals[@]}"; do printf '%10s' "$v"; done
   printf '%14s\n' "$(load_tag "$worst")"
-  [ "$any" = 1 ] && row "  quiet rounds only ($nq of $n)" "${quiet[@]}"
-  return 0
+  if [ "$any" = 1 ]; then row "  quiet rounds only ($nq of $n)" "${quiet[@]}"; fi
 }
 ratio_row "full scan / gdu -n -p, warm (x)" scan-@ gdu
 ratio_row "full scan / du -sb, warm (x)" scan-@ du
@@ -294,6 +293,6 @@ if [[ " ${scale_cpus[*]} " == *" 16 "* && " ${scale_cpus[*]} " == *" 4 "* ]]; th
   for b in "${index_builds[@]}"; do
     read -r r l q nq n < <(pair_stats "index-$b-16" "index-$b-4")
     printf '%-52s%10s%14s\n' "index walk at 16 CPUs / at 4 CPUs, $b (x)" "$r" "$(load_tag "$l")"
-    [ "$nq" -gt 0 ] && printf '%-52s%10s\n' "  quiet rounds only ($nq of $n)" "$q"
+    if [ "$nq" -gt 0 ]; then printf '%-52s%10s\n' "  quiet rounds only ($nq of $n)" "$q"; fi
   done
 fi
