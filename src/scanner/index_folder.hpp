@@ -40,8 +40,11 @@ struct IndexRules {
   const std::vector<std::string>& excluded_paths;
 };
 
-struct IndexFolder {
-  enum class Job : std::uint8_t { kList, kMeasure };
+struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
+  // kMeasure sizes a developer folder: it reads the folder's own entries and hands each
+  // subfolder to the workers as a kSize job, so one large folder is sized by all the
+  // workers, earliest first, like the rest of the walk.
+  enum class Job : std::uint8_t { kList, kMeasure, kSize };
   enum State : std::uint8_t { kIdle, kWorking, kDone };
 
   Job job = Job::kList;
@@ -61,7 +64,18 @@ struct IndexFolder {
   int open_error = 0;
   int read_error = 0;
   std::vector<IndexEntryDigest> entries;
+
+  // kMeasure: the developer folder's totals, added to by every job below it. It is done
+  // when the last of them is; over the cap, its size is path_size's own.
+  std::atomic<std::uint64_t> size_sum{0};
+  std::atomic<std::uint64_t> size_seen{0};
+  std::atomic<bool> size_over{false};  // also set to stop the work of an abandoned folder
+  std::size_t size_open = 1;           // its jobs not yet finished, under the queue's lock
   std::uint64_t measured = 0;
+  // kSize: the developer folder it counts for; kMeasure and kSize: the subfolders found,
+  // handed to the queue.
+  IndexFolderPtr measure_root;
+  std::vector<IndexFolderPtr> size_children;
 };
 
 // Whether the walk lists a folder, leaves it out, or sizes it as a developer folder:

@@ -22,7 +22,7 @@ IndexFolderQueue::~IndexFolderQueue() {
 void IndexFolderQueue::add(const IndexFolderPtr& folder) {
   {
     std::lock_guard lock(mutex_);
-    pending_.insert(folder);
+    pending_for(*folder).insert(folder);
     if (sleeping_ == 0) return;
   }
   work_cv_.notify_one();
@@ -32,9 +32,16 @@ void IndexFolderQueue::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) return;
-    if (!pending_.empty() && outstanding_.load(std::memory_order_relaxed) < lookahead_) {
-      IndexFolderPtr f = *pending_.begin();
-      pending_.erase(pending_.begin());
+    // The earliest job the look-ahead allows.
+    Pending* from = nullptr;
+    if (!pending_lists_.empty() && outstanding_.load(std::memory_order_relaxed) < lookahead_)
+      from = &pending_lists_;
+    if (!pending_sizes_.empty() &&
+        (!from || KeyLess{}(*pending_sizes_.begin(), *pending_lists_.begin())))
+      from = &pending_sizes_;
+    if (from) {
+      IndexFolderPtr f = *from->begin();
+      from->erase(from->begin());
       f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
       lock.unlock();
       perform(f, true);
@@ -51,26 +58,49 @@ void IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker) {
   perform_index_folder(*f, rules_);
   std::size_t queued = 0;
   unsigned sleeping = 0;
+  IndexFolder* finished = f.get();
   {
     std::lock_guard lock(mutex_);
-    if (!f->abandoned && f->job == IndexFolder::Job::kList) {
-      if (by_worker) {
-        f->counted_ahead = true;
-        outstanding_.fetch_add(f->entries.size(), std::memory_order_relaxed);
-      }
-      for (const IndexEntryDigest& e : f->entries)
-        if (e.child) {
-          pending_.insert(e.child);
-          ++queued;
+    if (f->job == IndexFolder::Job::kList) {
+      if (!f->abandoned) {
+        if (by_worker) {
+          f->counted_ahead = true;
+          outstanding_.fetch_add(f->entries.size(), std::memory_order_relaxed);
         }
+        for (const IndexEntryDigest& e : f->entries)
+          if (e.child) {
+            pending_for(*e.child).insert(e.child);
+            ++queued;
+          }
+      }
+    } else {
+      queued = publish_sizing(*f);
+      IndexFolder& root = f->measure_root ? *f->measure_root : *f;
+      finished = root.size_open == 0 ? &root : nullptr;
+      if (&root != f.get()) f->state.store(IndexFolder::kDone, std::memory_order_relaxed);
     }
     sleeping = sleeping_;
     // Under the lock, so abandon() sees either a folder still at work (and this one
     // then queues nothing) or a finished one whose children it can drop.
-    f->state.store(IndexFolder::kDone, std::memory_order_release);
+    if (finished) finished->state.store(IndexFolder::kDone, std::memory_order_release);
   }
-  f->state.notify_all();
+  if (finished) finished->state.notify_all();
   for (std::size_t i = 0; i < std::min<std::size_t>(queued, sleeping); ++i) work_cv_.notify_one();
+}
+
+std::size_t IndexFolderQueue::publish_sizing(IndexFolder& f) {
+  IndexFolder& root = f.measure_root ? *f.measure_root : f;
+  std::size_t queued = 0;
+  if (!root.abandoned) {
+    for (IndexFolderPtr& c : f.size_children) {
+      pending_sizes_.insert(std::move(c));
+      ++root.size_open;
+      ++queued;
+    }
+  }
+  f.size_children.clear();
+  if (--root.size_open == 0) root.measured = root.size_sum.load(std::memory_order_relaxed);
+  return queued;
 }
 
 void IndexFolderQueue::take(const IndexFolderPtr& f) {
@@ -78,11 +108,10 @@ void IndexFolderQueue::take(const IndexFolderPtr& f) {
   if (s == IndexFolder::kIdle) {
     std::unique_lock lock(mutex_);
     if (f->state.load(std::memory_order_relaxed) == IndexFolder::kIdle) {
-      pending_.erase(f);
+      pending_for(*f).erase(f);
       f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
       lock.unlock();
       perform(f, false);
-      return;
     }
   }
   while ((s = f->state.load(std::memory_order_acquire)) != IndexFolder::kDone)
@@ -110,9 +139,11 @@ void IndexFolderQueue::abandon(std::vector<IndexFolderPtr> folders) {
     folders.pop_back();
     if (!f || f->abandoned) continue;
     f->abandoned = true;
+    // Sizing jobs still queued below it then end at once.
+    f->size_over.store(true, std::memory_order_relaxed);
     std::uint8_t s = f->state.load(std::memory_order_relaxed);
     if (s == IndexFolder::kIdle) {
-      pending_.erase(f);
+      pending_for(*f).erase(f);
     } else if (s == IndexFolder::kDone) {
       if (f->counted_ahead) {
         f->counted_ahead = false;

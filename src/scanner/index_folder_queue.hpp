@@ -45,12 +45,23 @@ class IndexFolderQueue {
   void work();
   void perform(const IndexFolderPtr& folder, bool by_worker);
   void release(IndexFolder& folder);
+  // Queues the subfolders a sizing job found; its developer folder is done when no
+  // job of it is left. Under the lock; answers how many were queued.
+  std::size_t publish_sizing(IndexFolder& folder);
 
   const IndexRules& rules_;
   const std::size_t lookahead_;
   std::mutex mutex_;
   std::condition_variable work_cv_;
-  std::set<IndexFolderPtr, KeyLess> pending_;
+  using Pending = std::set<IndexFolderPtr, KeyLess>;
+  Pending& pending_for(const IndexFolder& folder) {
+    return folder.job == IndexFolder::Job::kList ? pending_lists_ : pending_sizes_;
+  }
+
+  // Listing jobs wait for the look-ahead; sizing jobs never do, since the ordered side
+  // may be waiting for a developer folder's last one.
+  Pending pending_lists_;
+  Pending pending_sizes_;
   // Changed by workers under the lock, lowered by the ordered side without it.
   std::atomic<std::size_t> outstanding_{0};
   unsigned sleeping_ = 0;

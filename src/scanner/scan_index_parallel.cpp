@@ -104,8 +104,7 @@ class OrderedJoin {
     e.days_ago = days_since_modified(rv.facts);
     if (e.is_dir && is_dev_dir_name(path_file_name(root))) {
       if (folder && folder->job == IndexFolder::Job::kMeasure) {
-        queue_.take(folder);
-        e.size = folder->measured;
+        e.size = developer_folder_size(folder);
       } else {
         e.size = path_size(root, kIndexDevDirCap);
       }
@@ -120,6 +119,14 @@ class OrderedJoin {
     std::string key = root;
     while (key.size() > 1 && key.back() == '/') key.pop_back();
     return descend(std::move(folder), std::move(key));
+  }
+
+  // Waits for the workers to size it; over the cap, path_size's own count decides.
+  std::uint64_t developer_folder_size(const IndexFolderPtr& folder) {
+    queue_.take(folder);
+    if (folder->size_over.load(std::memory_order_relaxed))
+      return path_size(folder->path, folder->cap);
+    return folder->measured;
   }
 
   Flow drop(IndexFolderPtr& folder) {
@@ -177,8 +184,7 @@ class OrderedJoin {
     ScanIndexEntry& e = d.entry;
     if (d.dev_dir) {
       if (d.child) {
-        queue_.take(d.child);
-        e.size = d.child->measured;
+        e.size = developer_folder_size(d.child);
         d.child.reset();
       }
       add_to_map(e.path, e.size);
