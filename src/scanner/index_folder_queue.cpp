@@ -29,36 +29,45 @@ void IndexFolderQueue::add(const IndexFolderPtr& folder) {
 }
 
 void IndexFolderQueue::work() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    if (stopping_) return;
-    // The earliest job the look-ahead allows.
-    Pending* from = nullptr;
-    if (!pending_lists_.empty() && outstanding_.load(std::memory_order_relaxed) < lookahead_)
-      from = &pending_lists_;
-    if (!pending_sizes_.empty() &&
-        (!from || KeyLess{}(*pending_sizes_.begin(), *pending_lists_.begin())))
-      from = &pending_sizes_;
-    if (from) {
-      IndexFolderPtr f = *from->begin();
-      from->erase(from->begin());
-      f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
-      lock.unlock();
-      perform(f, true);
-      lock.lock();
-      continue;
+    IndexFolderPtr f;
+    {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        if (stopping_) return;
+        if ((f = claim())) break;
+        ++sleeping_;
+        work_cv_.wait(lock);
+        --sleeping_;
+      }
     }
-    ++sleeping_;
-    work_cv_.wait(lock);
-    --sleeping_;
+    // Each job's results are published and the next job claimed in one lock round.
+    while (f) f = perform(f, true);
   }
 }
 
-void IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker) {
+IndexFolderPtr IndexFolderQueue::claim() {
+  if (stopping_) return nullptr;
+  // The earliest job the look-ahead allows.
+  Pending* from = nullptr;
+  if (!pending_lists_.empty() && outstanding_.load(std::memory_order_relaxed) < lookahead_)
+    from = &pending_lists_;
+  if (!pending_sizes_.empty() &&
+      (!from || KeyLess{}(*pending_sizes_.begin(), *pending_lists_.begin())))
+    from = &pending_sizes_;
+  if (!from) return nullptr;
+  IndexFolderPtr f = *from->begin();
+  from->erase(from->begin());
+  f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
+  return f;
+}
+
+IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker) {
   perform_index_folder(*f, rules_);
   std::size_t queued = 0;
   unsigned sleeping = 0;
   IndexFolder* finished = f.get();
+  IndexFolderPtr next;
   {
     std::lock_guard lock(mutex_);
     if (f->job == IndexFolder::Job::kList) {
@@ -83,9 +92,13 @@ void IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker) {
     // Under the lock, so abandon() sees either a folder still at work (and this one
     // then queues nothing) or a finished one whose children it can drop.
     if (finished) finished->state.store(IndexFolder::kDone, std::memory_order_release);
+    if (by_worker) next = claim();
   }
   if (finished) finished->state.notify_all();
-  for (std::size_t i = 0; i < std::min<std::size_t>(queued, sleeping); ++i) work_cv_.notify_one();
+  // Workers for what was queued, less the job this one goes on with.
+  std::size_t wake = std::min<std::size_t>(next && queued ? queued - 1 : queued, sleeping);
+  for (std::size_t i = 0; i < wake; ++i) work_cv_.notify_one();
+  return next;
 }
 
 std::size_t IndexFolderQueue::publish_sizing(IndexFolder& f) {

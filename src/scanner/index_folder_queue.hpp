@@ -43,7 +43,10 @@ class IndexFolderQueue {
   };
 
   void work();
-  void perform(const IndexFolderPtr& folder, bool by_worker);
+  // Under the lock: the earliest pending job the look-ahead allows, now being worked on.
+  IndexFolderPtr claim();
+  // Does the job and publishes it; a worker gets the next job it claimed meanwhile.
+  IndexFolderPtr perform(const IndexFolderPtr& folder, bool by_worker);
   void release(IndexFolder& folder);
   // Queues the subfolders a sizing job found; its developer folder is done when no
   // job of it is left. Under the lock; answers how many were queued.
