@@ -1,10 +1,10 @@
 #include "scanner/scan_index.hpp"
 
-#include <limits>
 #include <optional>
 
 #include "scanner/days_since.hpp"
 #include "scanner/index_folder.hpp"
+#include "scanner/index_progress.hpp"
 #include "scanner/scan_index_parallel.hpp"
 #include "scanner/scan_name_tests.hpp"
 #include "scanner/skipped_paths.hpp"
@@ -14,8 +14,6 @@
 
 namespace pt {
 namespace {
-
-constexpr std::uint64_t kProgressEvery = 500;
 
 // Directory sizes are summed on the way back up: one frame per folder being walked,
 // added to the map (and to its parent) once when the walk leaves it. That gives the
@@ -29,13 +27,7 @@ struct SizeFrame {
 
 class IndexBuilder {
  public:
-  explicit IndexBuilder(const ScanIndexInput& in) : in_(in) {
-    std::uint64_t n = in.roots.size();
-    expected_ = n > std::numeric_limits<std::uint64_t>::max() / kIndexRootCap
-                    ? std::numeric_limits<std::uint64_t>::max()
-                    : n * kIndexRootCap;
-    if (expected_ == 0) expected_ = 1;
-  }
+  explicit IndexBuilder(const ScanIndexInput& in) : in_(in), progress_(in) {}
 
   DirPlan plan(const std::string& path, std::string_view name, bool is_root) const {
     return index_dir_plan(IndexRules{in_.include_hidden, in_.excluded_paths}, path, name, is_root);
@@ -55,12 +47,7 @@ class IndexBuilder {
       return WalkAction::kContinue;
     }
     if (!in_.include_hidden && hidden(path, item.depth)) return WalkAction::kSkipChildren;
-    ++walked_;
-    if (walked_ % kProgressEvery == 0) {
-      report_category_progress(in_.progress, "filesystem", in_.counters.files, in_.counters.bytes,
-                               display_path(path),
-                               progress_along(0.02f, 0.08f, walked_, expected_));
-    }
+    progress_.count(path);
     ++root_count_;
     leave_frames(item.depth);
     const WalkFacts& f = item.facts;
@@ -153,8 +140,7 @@ class IndexBuilder {
   std::vector<SizeFrame> frames_;
   std::optional<std::size_t> current_root_;
   std::uint64_t root_count_ = 0;
-  std::uint64_t walked_ = 0;
-  std::uint64_t expected_ = 1;
+  IndexProgress progress_;
 };
 
 }  // namespace

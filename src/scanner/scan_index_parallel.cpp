@@ -1,9 +1,8 @@
 #include "scanner/scan_index_parallel.hpp"
 
-#include <limits>
-
 #include "scanner/days_since.hpp"
 #include "scanner/index_folder_queue.hpp"
+#include "scanner/index_progress.hpp"
 #include "scanner/scan_name_tests.hpp"
 #include "scanner/skipped_paths.hpp"
 #include "util/app_paths.hpp"
@@ -12,8 +11,6 @@
 
 namespace pt {
 namespace {
-
-constexpr std::uint64_t kProgressEvery = 500;
 
 enum class Flow { kGoOn, kEndRoot, kStop };
 
@@ -34,13 +31,8 @@ struct Level {
 // summed up the tree — in the order and with the tests of the sequential index.
 class OrderedJoin {
  public:
-  OrderedJoin(const ScanIndexInput& in, IndexFolderQueue& queue) : in_(in), queue_(queue) {
-    std::uint64_t n = in.roots.size();
-    expected_ = n > std::numeric_limits<std::uint64_t>::max() / kIndexRootCap
-                    ? std::numeric_limits<std::uint64_t>::max()
-                    : n * kIndexRootCap;
-    if (expected_ == 0) expected_ = 1;
-  }
+  OrderedJoin(const ScanIndexInput& in, IndexFolderQueue& queue)
+      : in_(in), queue_(queue), progress_(in) {}
 
   // `views` and `folders` hold each root's facts and job (null when it has none).
   void run(const std::vector<RootView>& views, std::vector<IndexFolderPtr>& folders) {
@@ -73,12 +65,7 @@ class OrderedJoin {
   }
 
   void count(const std::string& path) {
-    ++walked_;
-    if (walked_ % kProgressEvery == 0) {
-      report_category_progress(in_.progress, "filesystem", in_.counters.files, in_.counters.bytes,
-                               display_path(path),
-                               progress_along(0.02f, 0.08f, walked_, expected_));
-    }
+    progress_.count(path);
     ++root_count_;
   }
 
@@ -237,8 +224,7 @@ class OrderedJoin {
   std::vector<SizeFrame> frames_;
   std::size_t root_ = 0;
   std::uint64_t root_count_ = 0;
-  std::uint64_t walked_ = 0;
-  std::uint64_t expected_ = 1;
+  IndexProgress progress_;
 };
 
 }  // namespace
