@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "util/byte_path.hpp"
+#include "util/fs/unique_fd.hpp"
 #include "util/ids.hpp"
 #include "util/text.hpp"
 #include "util/time_text.hpp"
@@ -29,37 +30,47 @@ Status create_dirs(const std::string& path) {
   return {};
 }
 
+Status write_all(int fd, const char* data, std::size_t size) {
+  std::size_t off = 0;
+  while (off < size) {
+    ssize_t n = ::write(fd, data + off, size - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(os_error_text(errno));
+    }
+    off += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+Status write_beside_and_rename(const std::string& path, mode_t mode, bool exact_mode,
+                               const std::function<Status(int)>& fill,
+                               const std::function<Status()>& before_rename) {
+  std::string tmp = path + ".tmp-" + uuid_v4().substr(0, 8);
+  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!fd.valid()) return fail(os_error_text(errno));
+  auto abandon = [&](Status error) {
+    ::unlink(tmp.c_str());
+    return error;
+  };
+  if (exact_mode && ::fchmod(fd.get(), mode) != 0) return abandon(fail(os_error_text(errno)));
+  if (auto filled = fill(fd.get()); !filled) return abandon(filled);
+  if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
+    return abandon(fail(os_error_text(errno)));
+  if (before_rename) {
+    if (auto ok = before_rename(); !ok) return abandon(ok);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(fail(os_error_text(errno)));
+  return {};
+}
+
 Status write_file_atomic(const std::string& path, const std::string& bytes) {
   std::string parent = path_parent(path);
   if (!parent.empty()) {
     if (auto s = create_dirs(parent); !s) return s;
   }
-  std::string tmp = path + ".tmp-" + uuid_v4().substr(0, 8);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(os_error_text(errno));
-  std::size_t off = 0;
-  while (off < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail(os_error_text(e));
-    }
-    off += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return fail(os_error_text(e));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return fail(os_error_text(e));
-  }
-  return {};
+  return write_beside_and_rename(path, 0666, false,
+                                 [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
 }
 
 Result<int> open_regular_for_reading(const std::string& path) {

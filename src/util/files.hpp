@@ -1,5 +1,9 @@
 #pragma once
 // Whole-file reads and atomic whole-file writes.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "util/result.hpp"
@@ -11,6 +15,15 @@ Status create_dirs(const std::string& path);
 // Writes to a temporary file in the same folder, flushes and renames it into place
 // (mode 666 before the umask). Errors are "{} (os error {})" texts.
 Status write_file_atomic(const std::string& path, const std::string& bytes);
+// The core of every whole-file write: a new file beside `path` (created exclusively,
+// `mode` before the umask, or exactly `mode` when `exact_mode`), filled by `fill`,
+// flushed, then renamed over `path` unless `before_rename` refuses at the last moment.
+// On any failure the new file is removed and `path` left as it was.
+Status write_beside_and_rename(const std::string& path, mode_t mode, bool exact_mode,
+                               const std::function<Status(int)>& fill,
+                               const std::function<Status()>& before_rename = {});
+// Writes all of `size` bytes, going on after interruptions.
+Status write_all(int fd, const char* data, std::size_t size);
 // Opens without blocking (a FIFO never holds the caller) and reads only a regular file
 // (links followed); a folder fails with EISDIR's text, anything else with "not a regular
 // file".
