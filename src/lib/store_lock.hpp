@@ -3,7 +3,8 @@
 // for that: its own mutex within the process, then an exclusive flock on the data
 // folder against other processes (the window and the server may run on one home at
 // once). A store that cannot take both writes nothing: a writer elsewhere could
-// otherwise lose its change or ours.
+// otherwise lose its change or ours. The one flock covers every store, so code holding
+// one store's lock never takes another's: it would wait on itself.
 #include <mutex>
 
 #include "util/fs/unique_fd.hpp"
