@@ -68,4 +68,18 @@ Category build_mail_category(ScanContext& ctx) {
   return scan_mail_attachments(ctx);
 }
 
+bool category_reads_index(std::string_view id) {
+  return id == "large-files" || id == "dev-data" || id == "app-leftover";
+}
+
+std::optional<Category> build_category(std::string_view id, const ScanIndex* index,
+                                       ScanContext& ctx) {
+  if (id == "system-cache") return build_system_cache_category(ctx);
+  if (id == "app-cache") return build_app_cache_category(ctx);
+  if (id == "large-files") return build_large_files_category(*index, ctx);
+  if (id == "dev-data") return build_dev_data_category(*index, ctx);
+  if (id == "app-leftover") return build_app_leftover_category(index, ctx);
+  return build_mail_category(ctx);
+}
+
 }  // namespace pt

@@ -32,4 +32,11 @@ Category build_app_leftover_category(const ScanIndex* index, ScanContext& contex
 // Mail download folders (0.84-0.98).
 Category build_mail_category(ScanContext& context);
 
+// Large files, developer data and leftovers read the index when the scan has one.
+bool category_reads_index(std::string_view category_id);
+// The builder of `category_id`, one of kCategoryOrder; `index` may be null only for a
+// category that does not need one (the leftovers then size their folders themselves).
+std::optional<Category> build_category(std::string_view category_id, const ScanIndex* index,
+                                       ScanContext& context);
+
 }  // namespace pt

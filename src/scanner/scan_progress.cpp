@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scanner/recorded_progress.hpp"
+
 namespace pt {
 
 Json scan_progress_event_to_json(const ScanProgressEvent& event) {
@@ -18,6 +20,10 @@ Json scan_progress_event_to_json(const ScanProgressEvent& event) {
 bool emit_scan_progress(const ScanProgressContext& context,
                         const ScanProgressEvent& event) noexcept {
   try {
+    if (context.recorded) {
+      context.recorded->keep(event);
+      return true;
+    }
     if (!context.events) return false;
     return emit_event(*context.events, kScanProgressEvent, scan_progress_event_to_json(event));
   } catch (...) {

@@ -24,13 +24,17 @@ struct ScanProgressEvent {
 // Compact payload, members in declaration order; a progress that is not finite is null.
 Json scan_progress_event_to_json(const ScanProgressEvent& event);
 
+class RecordedProgress;
+
 // Created once per scan by the driver and lent to everything that reports.
 struct ScanProgressContext {
   std::shared_ptr<EventSink> events;
   std::string scan_id;
+  // Set: events are kept there instead of sent (a category built beside others).
+  std::shared_ptr<RecordedProgress> recorded = nullptr;
 };
 
-// False when the event could not be delivered.
+// False when the event could not be delivered (a recorded event always is).
 bool emit_scan_progress(const ScanProgressContext& context,
                         const ScanProgressEvent& event) noexcept;
 

@@ -10,6 +10,7 @@
 #include "lib/permission_probes.hpp"
 #include "scanner/apply_cleanup_rules.hpp"
 #include "scanner/category_builders.hpp"
+#include "scanner/category_runs.hpp"
 #include "scanner/category_scan_log.hpp"
 #include "scanner/load_cleanup_rules.hpp"
 #include "scanner/scan_context.hpp"
@@ -46,11 +47,12 @@ void free_in_background(std::optional<ScanIndex>& index) {
 class SmartScan {
  public:
   SmartScan(const AppContext& app, const std::string& scan_id, const ScanOptions& options,
-            const CancelFlag& cancel)
-      : options_(options), started_(std::chrono::steady_clock::now()) {
+            const CancelFlag& cancel, const SmartScanSettings& settings)
+      : options_(options), settings_(settings), started_(std::chrono::steady_clock::now()) {
     scan_.cancel = cancel;
     scan_.progress = ScanProgressContext{app.events, scan_id};
     scan_.system_roots = app.roots;
+    scan_.walk_threads = settings.walk_threads;
     scan_id_ = scan_id;
   }
 
@@ -64,9 +66,14 @@ class SmartScan {
         check_permission_probes(scan_.system_roots).full_disk_access;
     log_resolved_roots();
     if (scan_.cancelled()) return cancelled();
+    if (settings_.overlap_categories) return run_overlapped(ai);
+    return run_in_turn(ai);
+  }
 
-    std::optional<ScanIndex> index;
-    if (needs_index(options_.categories)) index = build_scan_index(scan_);
+ private:
+  // The reference: the walk, then one category after another on the scan's context.
+  ScanOutcome run_in_turn(std::optional<AiBatchSender>& ai) {
+    std::optional<ScanIndex> index = walk();
     if (scan_.cancelled()) return cancelled();
     if (index) log_index(*index);
 
@@ -76,26 +83,65 @@ class SmartScan {
       if (!wants(options_.categories, id)) continue;
       if (scan_.cancelled()) return cancelled();
       log_category_scan_started(scan_id_, id, scan_.roots, category_log_path_list(id));
-      auto category = build_category(id, index ? &*index : nullptr);
+      auto category = build_category(id, index ? &*index : nullptr, scan_);
       if (!category) return cancelled();
-      log_category_scan_finished(scan_id_, *category, scan_.counters.files, scan_.counters.bytes);
-      if (ai && category->count != 0) queue_ai_batch(*ai, *category);
-      categories.push_back(std::move(*category));
+      add_category(std::move(*category), categories, ai);
     }
     if (scan_.cancelled()) return cancelled();
     free_in_background(index);
     return finish(std::move(categories), rules);
   }
 
- private:
-  // None when the scan was cancelled at one of the category's own cancellation points.
-  std::optional<Category> build_category(std::string_view id, const ScanIndex* index) {
-    if (id == "system-cache") return build_system_cache_category(scan_);
-    if (id == "app-cache") return build_app_cache_category(scan_);
-    if (id == "large-files") return build_large_files_category(*index, scan_);
-    if (id == "dev-data") return build_dev_data_category(*index, scan_);
-    if (id == "app-leftover") return build_app_leftover_category(index, scan_);
-    return build_mail_category(scan_);
+  // The categories that need no index are built while the walk runs, the others beside
+  // each other once it is done; each is then replayed in building order, so events, log
+  // lines, refusals and AI batches come as from `run_in_turn`. A cancel drops the
+  // category whose turn it is and those after it.
+  ScanOutcome run_overlapped(std::optional<AiBatchSender>& ai) {
+    const bool indexed = needs_index(options_.categories);
+    auto starts_after_walk = [indexed](std::string_view id) {
+      return indexed && category_reads_index(id);
+    };
+    std::optional<ScanIndex> index;  // outlives the builders that read it
+    CategoryRuns runs(scan_);
+    for (std::string_view id : kCategoryOrder)
+      if (wants(options_.categories, id) && !starts_after_walk(id)) runs.start(id, nullptr);
+    index = walk();
+    if (scan_.cancelled()) return cancelled();
+    if (index) log_index(*index);
+    for (std::string_view id : kCategoryOrder)
+      if (wants(options_.categories, id) && starts_after_walk(id)) runs.start(id, &*index);
+
+    std::vector<LoadedRule> rules = load_rules();
+    std::vector<Category> categories;
+    for (std::string_view id : kCategoryOrder) {
+      if (!wants(options_.categories, id)) continue;
+      if (scan_.cancelled()) return cancelled();
+      log_category_scan_started(scan_id_, id, scan_.roots, category_log_path_list(id));
+      CategoryRun run = runs.take(id);
+      if (!run.category || scan_.cancelled()) return cancelled();
+      replay_category_run(run, scan_);
+      add_category(std::move(*run.category), categories, ai);
+    }
+    if (scan_.cancelled()) return cancelled();
+    free_in_background(index);
+    return finish(std::move(categories), rules);
+  }
+
+  std::optional<ScanIndex> walk() {
+    if (!needs_index(options_.categories)) return std::nullopt;
+    ScanIndexInput input{scan_.roots,       scan_.include_hidden, scan_.exclusions.excluded_paths,
+                         scan_.progress,    scan_.cancel.get(),   scan_.counters,
+                         scan_.diagnostics, scan_.walk_threads,   settings_.index_root_cap};
+    return build_scan_index(input);
+  }
+
+  // A built category: its closing line with the scan's figures so far, and the AI
+  // worker's copy when it has items.
+  void add_category(Category category, std::vector<Category>& categories,
+                    std::optional<AiBatchSender>& ai) {
+    log_category_scan_finished(scan_id_, category, scan_.counters.files, scan_.counters.bytes);
+    if (ai && category.count != 0) queue_ai_batch(*ai, category);
+    categories.push_back(std::move(category));
   }
 
   std::vector<LoadedRule> load_rules() {
@@ -170,6 +216,7 @@ class SmartScan {
   }
 
   const ScanOptions& options_;
+  const SmartScanSettings& settings_;
   std::string scan_id_;
   std::chrono::steady_clock::time_point started_;
   ScanContext scan_;
@@ -177,12 +224,18 @@ class SmartScan {
 
 }  // namespace
 
+ScanOutcome run_smart_scan_with(const AppContext& ctx, const std::string& scan_id,
+                                const ScanOptions& options, std::optional<AiBatchSender> ai,
+                                const CancelFlag& cancel, const SmartScanSettings& settings) {
+  SmartScan scan(ctx, scan_id, options, cancel, settings);
+  // `ai` lives until this function returns, on every path: the channel then closes.
+  return scan.run(ai);
+}
+
 ScanOutcome run_smart_scan(const AppContext& ctx, const std::string& scan_id,
                            const ScanOptions& options, std::optional<AiBatchSender> ai,
                            const CancelFlag& cancel) {
-  SmartScan scan(ctx, scan_id, options, cancel);
-  // `ai` lives until this function returns, on every path: the channel then closes.
-  return scan.run(ai);
+  return run_smart_scan_with(ctx, scan_id, options, std::move(ai), cancel, SmartScanSettings{});
 }
 
 }  // namespace pt

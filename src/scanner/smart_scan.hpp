@@ -10,6 +10,7 @@
 
 #include "lib/app_context.hpp"
 #include "scanner/ai_batch_sender.hpp"
+#include "scanner/scan_index.hpp"
 #include "scanner/scan_options.hpp"
 #include "scanner/scan_result.hpp"
 
@@ -30,10 +31,25 @@ inline constexpr const char* kScanResultSummary =
     "我已经按你选择的扫描范围整理结果，并按大小、风险和可重建程度分类。低风险缓存会默认勾选，"
     "大文件和残留建议确认后再清理。";
 
+// How the driver works; the defaults are the program's, tests choose the reference forms.
+// Every choice gives the same result, events and log lines.
+struct SmartScanSettings {
+  // False: the categories are built one after another on the scan's thread once the
+  // index is ready. True: those that need no index are built beside the walk, the
+  // others beside each other once it is ready, and each is replayed in building order.
+  bool overlap_categories = true;
+  unsigned walk_threads = default_walk_threads();  // 0: the sequential index walk
+  std::uint64_t index_root_cap = kIndexRootCap;
+};
+
 // Owns the AI sender and drops it on return, which closes the channel.
 ScanOutcome run_smart_scan(const AppContext& ctx, const std::string& scan_id,
                            const ScanOptions& options, std::optional<AiBatchSender> ai,
                            const CancelFlag& cancel);
+// The same with the driver's settings chosen.
+ScanOutcome run_smart_scan_with(const AppContext& ctx, const std::string& scan_id,
+                                const ScanOptions& options, std::optional<AiBatchSender> ai,
+                                const CancelFlag& cancel, const SmartScanSettings& settings);
 
 // The given roots that exist (blank entries skipped, duplicates kept); when none, the
 // default roots below the home folder that exist, then /private/var/folders.
