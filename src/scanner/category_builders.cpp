@@ -52,8 +52,15 @@ Category build_large_files_category(const ScanIndex& index, ScanContext& ctx) {
 }
 
 Category build_dev_data_category(const ScanIndex& index, ScanContext& ctx) {
-  Category c =
-      scan_category_paths(category_attributes("dev-data"), {"~/.cache"}, ctx, false, 0.48f, 0.54f);
+  return finish_dev_data_category(build_dev_data_cache_part(ctx), index, ctx);
+}
+
+Category build_dev_data_cache_part(ScanContext& ctx) {
+  return scan_category_paths(category_attributes("dev-data"), {"~/.cache"}, ctx, false, 0.48f,
+                             0.54f);
+}
+
+Category finish_dev_data_category(Category c, const ScanIndex& index, ScanContext& ctx) {
   for (auto& item : scan_dev_data(index, ctx)) c.items.push_back(std::move(item));
   add_preset_items(c, ctx.roots, ctx.exclusions, ctx.walk_threads);
   recompute_category_totals(c);
@@ -80,6 +87,17 @@ std::optional<Category> build_category(std::string_view id, const ScanIndex* ind
   if (id == "dev-data") return build_dev_data_category(*index, ctx);
   if (id == "app-leftover") return build_app_leftover_category(index, ctx);
   return build_mail_category(ctx);
+}
+
+std::optional<Category> build_category_awaiting_index(
+    std::string_view id, const std::function<const ScanIndex*()>& wait_for_index,
+    ScanContext& ctx) {
+  std::optional<Category> cache_part;
+  if (id == "dev-data") cache_part = build_dev_data_cache_part(ctx);
+  const ScanIndex* index = wait_for_index();
+  if (!index) return std::nullopt;
+  if (cache_part) return finish_dev_data_category(std::move(*cache_part), *index, ctx);
+  return build_category(id, index, ctx);
 }
 
 }  // namespace pt

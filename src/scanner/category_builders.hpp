@@ -2,6 +2,7 @@
 // One entry point per category for the scan driver, each building the whole category
 // as the driver's building steps say. An empty optional means the scan was cancelled
 // at a cancellation point inside the category (the category is then discarded).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::optional<Category> build_app_cache_category(ScanContext& context);
 Category build_large_files_category(const ScanIndex& index, ScanContext& context);
 // "~/.cache" (0.48-0.54), then the developer folders of the index (0.54-0.70), presets.
 Category build_dev_data_category(const ScanIndex& index, ScanContext& context);
+// Its two parts: "~/.cache", which needs no index, then the rest.
+Category build_dev_data_cache_part(ScanContext& context);
+Category finish_dev_data_category(Category cache_part, const ScanIndex& index,
+                                  ScanContext& context);
 // Application Support folders no installed application claims (0.70-0.84).
 Category build_app_leftover_category(const ScanIndex* index, ScanContext& context);
 // Mail download folders (0.84-0.98).
@@ -38,5 +43,10 @@ bool category_reads_index(std::string_view category_id);
 // category that does not need one (the leftovers then size their folders themselves).
 std::optional<Category> build_category(std::string_view category_id, const ScanIndex* index,
                                        ScanContext& context);
+// The builder of an index reader started before the index is ready: what needs no index
+// first, then `wait_for_index()`; a null index (none is coming) drops the category.
+std::optional<Category> build_category_awaiting_index(
+    std::string_view category_id, const std::function<const ScanIndex*()>& wait_for_index,
+    ScanContext& context);
 
 }  // namespace pt

@@ -34,12 +34,32 @@ std::size_t CategoryRuns::slot_of(std::string_view id) {
   return static_cast<std::size_t>(at - std::begin(kCategoryOrder));
 }
 
-void CategoryRuns::start(std::string_view id, const ScanIndex* index) {
+CategoryRuns::CategoryRuns(const ScanContext& scan, unsigned threads)
+    : scan_(scan), threads_(threads) {}
+
+CategoryRuns::~CategoryRuns() {
+  if (!index_given_) index_ready(nullptr);
+}
+
+void CategoryRuns::start(std::string_view id, bool reads_index) {
   Slot& slot = slots_.at(slot_of(id));
   slot.context = category_context(scan_);
-  slot.built = std::async(std::launch::async, [id, index, &context = slot.context] {
-    return build_category(id, index, context);
+  slot.context.walk_threads = threads_;
+  ScanContext& context = slot.context;
+  if (!reads_index) {
+    slot.built = std::async(std::launch::async,
+                            [id, &context] { return build_category(id, nullptr, context); });
+    return;
+  }
+  slot.built = std::async(std::launch::async, [id, &context, index = index_] {
+    return build_category_awaiting_index(
+        id, [&index] { return index.get(); }, context);
   });
+}
+
+void CategoryRuns::index_ready(const ScanIndex* index) {
+  index_given_ = true;
+  index_promise_.set_value(index);
 }
 
 CategoryRun CategoryRuns::take(std::string_view id) {

@@ -28,16 +28,21 @@ ScanContext category_context(const ScanContext& scan);
 // on from them), then adds its counters and refusals to the scan's.
 void replay_category_run(const CategoryRun& run, ScanContext& scan);
 
-// Builders on threads of their own. Destroying it waits for those still running, which
-// end soon after a cancel.
+// Builders on threads of their own, each with `threads` for its own walks. Destroying it
+// tells builders still waiting that no index is coming, then waits for every builder,
+// which ends soon after a cancel.
 class CategoryRuns {
  public:
-  explicit CategoryRuns(const ScanContext& scan) : scan_(scan) {}
+  CategoryRuns(const ScanContext& scan, unsigned threads);
+  ~CategoryRuns();
   CategoryRuns(const CategoryRuns&) = delete;
   CategoryRuns& operator=(const CategoryRuns&) = delete;
 
-  // `id` is one of kCategoryOrder, started once; `index` outlives this.
-  void start(std::string_view id, const ScanIndex* index);
+  // Starts the builder of `id` (one of kCategoryOrder, started once). One that reads the
+  // index does what needs none, then waits for `index_ready`.
+  void start(std::string_view id, bool reads_index);
+  // `index` outlives this; null: none is coming, and the waiting builders are dropped.
+  void index_ready(const ScanIndex* index);
   // Waits for the builder of `id` and hands over what it produced; rethrows what it threw.
   CategoryRun take(std::string_view id);
 
@@ -50,6 +55,10 @@ class CategoryRuns {
   static std::size_t slot_of(std::string_view id);
 
   const ScanContext& scan_;
+  unsigned threads_;
+  std::promise<const ScanIndex*> index_promise_;
+  std::shared_future<const ScanIndex*> index_ = index_promise_.get_future().share();
+  bool index_given_ = false;
   std::array<Slot, std::size(kCategoryOrder)> slots_;
 };
 

@@ -92,24 +92,21 @@ class SmartScan {
     return finish(std::move(categories), rules);
   }
 
-  // The categories that need no index are built while the walk runs, the others beside
-  // each other once it is done; each is then replayed in building order, so events, log
+  // Every category starts with the walk: those that read the index do what needs none,
+  // then wait for it. Each is replayed in building order once built, so events, log
   // lines, refusals and AI batches come as from `run_in_turn`. A cancel drops the
   // category whose turn it is and those after it.
   ScanOutcome run_overlapped(std::optional<AiBatchSender>& ai) {
     const bool indexed = needs_index(options_.categories);
-    auto starts_after_walk = [indexed](std::string_view id) {
-      return indexed && category_reads_index(id);
-    };
     std::optional<ScanIndex> index;  // outlives the builders that read it
-    CategoryRuns runs(scan_);
+    // The walk keeps most of the machine; each builder's own walks take a share.
+    CategoryRuns runs(scan_, std::max(1u, scan_.walk_threads / 4));
     for (std::string_view id : kCategoryOrder)
-      if (wants(options_.categories, id) && !starts_after_walk(id)) runs.start(id, nullptr);
+      if (wants(options_.categories, id)) runs.start(id, indexed && category_reads_index(id));
     index = walk();
     if (scan_.cancelled()) return cancelled();
     if (index) log_index(*index);
-    for (std::string_view id : kCategoryOrder)
-      if (wants(options_.categories, id) && starts_after_walk(id)) runs.start(id, &*index);
+    runs.index_ready(index ? &*index : nullptr);
 
     std::vector<LoadedRule> rules = load_rules();
     std::vector<Category> categories;
