@@ -6,23 +6,13 @@
 
 #include "scanner/days_since.hpp"
 #include "scanner/scan_name_tests.hpp"
+#include "scanner/walk_position.hpp"
 #include "util/app_paths.hpp"
 #include "util/fs/fs_calls.hpp"
 #include "util/fs/unique_fd.hpp"
 #include "util/saturating.hpp"
 
 namespace pt {
-namespace {
-
-std::vector<std::uint32_t> child_key(const std::vector<std::uint32_t>& key, std::uint32_t index) {
-  std::vector<std::uint32_t> out;
-  out.reserve(key.size() + 1);
-  out = key;
-  out.push_back(index);
-  return out;
-}
-
-}  // namespace
 
 DirPlan index_dir_plan(const IndexRules& rules, const std::string& path, std::string_view name,
                        bool is_root) {
@@ -33,8 +23,7 @@ DirPlan index_dir_plan(const IndexRules& rules, const std::string& path, std::st
   return {};
 }
 
-IndexFolderPtr make_list_folder(std::vector<std::uint32_t> key, std::string path,
-                                const WalkFacts* expect) {
+IndexFolderPtr make_list_folder(std::string key, std::string path, const WalkFacts* expect) {
   auto f = std::make_shared<IndexFolder>();
   f->job = IndexFolder::Job::kList;
   f->key = std::move(key);
@@ -47,8 +36,7 @@ IndexFolderPtr make_list_folder(std::vector<std::uint32_t> key, std::string path
   return f;
 }
 
-IndexFolderPtr make_measure_folder(std::vector<std::uint32_t> key, std::string path,
-                                   std::uint64_t cap) {
+IndexFolderPtr make_measure_folder(std::string key, std::string path, std::uint64_t cap) {
   auto f = std::make_shared<IndexFolder>();
   f->job = IndexFolder::Job::kMeasure;
   f->key = std::move(key);
@@ -58,30 +46,31 @@ IndexFolderPtr make_measure_folder(std::vector<std::uint32_t> key, std::string p
 }
 
 // The same tests, in the same order, as the sequential index's visit of an entry below
-// a root, with the walk's plan for a listed folder folded in.
+// a root, with the walk's plan for a listed folder folded in. An entry left out by name
+// or path never has its facts read.
 IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,
-                                     const std::vector<std::uint32_t>& key, std::uint32_t index,
-                                     const ListedEntry& listed) {
+                                     const std::string& key, std::uint32_t index,
+                                     const ListedName& listed) {
   using Fate = IndexEntryDigest::Fate;
   IndexEntryDigest d;
-  std::string path = walk_child_path(dir, listed.name);
+  std::string path = walk_child_path(dir, listed.name());
   if (is_path_excluded(rules.excluded_paths, path)) {
     d.fate = Fate::kExcluded;
     return d;
   }
-  if (!rules.include_hidden && is_hidden_child_name(listed.name)) {
+  if (!rules.include_hidden && is_hidden_child_name(listed.name())) {
     d.fate = Fate::kHidden;
     return d;
   }
-  const WalkFacts& f = listed.facts;
-  const bool listed_dir = listed_as_directory(listed);
-  const bool dev_name = is_dev_dir_name(listed.name);
+  const WalkFacts f = listed.facts();
+  const bool listed_dir = listed.d_type() != DT_UNKNOWN ? listed.d_type() == DT_DIR : f.is_dir();
+  const bool dev_name = is_dev_dir_name(listed.name());
   if (!f.ok()) {
     d.fate = Fate::kUnreadable;
     d.permission_error = is_permission_error(f.error);
     // A folder whose facts cannot be read is still entered, so its listing error is
     // reported where it happens.
-    if (listed_dir) d.child = make_list_folder(child_key(key, index), path, &f);
+    if (listed_dir) d.child = make_list_folder(child_walk_position(key, index), path, &f);
     d.entry.path = std::move(path);
     return d;
   }
@@ -92,13 +81,14 @@ IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string&
   if (e.is_dir && dev_name) {
     d.dev_dir = true;
     if (listed_dir) {
-      d.child = make_measure_folder(child_key(key, index), path, kIndexDevDirCap);
+      d.child = make_measure_folder(child_walk_position(key, index), path, kIndexDevDirCap);
     } else {
       e.size = path_size(path, kIndexDevDirCap);
     }
   } else {
     if (e.is_file) e.size = f.size;
-    if (listed_dir && !dev_name) d.child = make_list_folder(child_key(key, index), path, &f);
+    if (listed_dir && !dev_name)
+      d.child = make_list_folder(child_walk_position(key, index), path, &f);
   }
   e.path = std::move(path);
   return d;
@@ -138,7 +128,7 @@ void size_one_folder(IndexFolder& folder) {
     if (!dir) continue;
     auto child = std::make_shared<IndexFolder>();
     child->job = IndexFolder::Job::kSize;
-    child->key = child_key(folder.key, j);
+    child->key = child_walk_position(folder.key, j);
     child->path = walk_child_path(folder.path, e.name);
     child->measure_root = top ? folder.shared_from_this() : folder.measure_root;
     folder.size_children.push_back(std::move(child));
@@ -159,14 +149,14 @@ void perform_index_folder(IndexFolder& folder, const IndexRules& rules) {
     size_one_folder(folder);
     return;
   }
-  DirListing listing =
-      list_directory(folder.path, folder.is_root, folder.has_expect ? &folder.expect : nullptr);
-  folder.open_error = listing.open_error;
-  folder.read_error = listing.read_error;
-  folder.entries.reserve(listing.entries.size());
-  for (std::size_t j = 0; j < listing.entries.size(); ++j)
-    folder.entries.push_back(digest_listed_entry(
-        rules, folder.path, folder.key, static_cast<std::uint32_t>(j), listing.entries[j]));
+  std::uint32_t j = 0;
+  DirReadErrors errors = read_directory(
+      folder.path, folder.is_root, folder.has_expect ? &folder.expect : nullptr,
+      [&](const ListedName& listed) {
+        folder.entries.push_back(digest_listed_entry(rules, folder.path, folder.key, j++, listed));
+      });
+  folder.open_error = errors.open_error;
+  folder.read_error = errors.read_error;
 }
 
 }  // namespace pt

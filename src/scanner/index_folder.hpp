@@ -48,7 +48,7 @@ struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
   enum State : std::uint8_t { kIdle, kWorking, kDone };
 
   Job job = Job::kList;
-  std::vector<std::uint32_t> key;  // walk position: root index, then each entry's index
+  std::string key;  // walk position (walk_position.hpp)
   std::string path;
   bool is_root = false;
   bool has_expect = false;
@@ -84,18 +84,16 @@ DirPlan index_dir_plan(const IndexRules& rules, const std::string& path, std::st
                        bool is_root);
 
 // A folder to list at `path` (the root of a walk when `expect` is null).
-IndexFolderPtr make_list_folder(std::vector<std::uint32_t> key, std::string path,
-                                const WalkFacts* expect);
+IndexFolderPtr make_list_folder(std::string key, std::string path, const WalkFacts* expect);
 // A developer folder to size, up to `cap` entries.
-IndexFolderPtr make_measure_folder(std::vector<std::uint32_t> key, std::string path,
-                                   std::uint64_t cap);
+IndexFolderPtr make_measure_folder(std::string key, std::string path, std::uint64_t cap);
 
 // Does the folder's job: lists and digests it, or sizes it.
 void perform_index_folder(IndexFolder& folder, const IndexRules& rules);
 
 // The digest of one listed entry of the folder `dir` at walk position `key`.
 IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,
-                                     const std::vector<std::uint32_t>& key, std::uint32_t index,
-                                     const ListedEntry& listed);
+                                     const std::string& key, std::uint32_t index,
+                                     const ListedName& listed);
 
 }  // namespace pt

@@ -1,8 +1,43 @@
 #include "scanner/index_folder_queue.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pt {
+namespace {
+
+// Taken by the ordered side or abandoned while it waited.
+bool stale(const IndexFolder& f) {
+  return f.abandoned || f.state.load(std::memory_order_relaxed) != IndexFolder::kIdle;
+}
+
+}  // namespace
+
+bool IndexFolderQueue::Pending::later(const Place& a, const Place& b) {
+  // Zero-padded heads that are equal leave the order to the whole positions.
+  if (int c = std::memcmp(a.head.data(), b.head.data(), a.head.size()); c != 0) return c > 0;
+  return b.folder->key < a.folder->key;
+}
+
+bool IndexFolderQueue::Pending::empty() {
+  while (!heap_.empty() && stale(*heap_.front().folder)) pop();
+  return heap_.empty();
+}
+
+IndexFolderPtr IndexFolderQueue::Pending::pop() {
+  std::pop_heap(heap_.begin(), heap_.end(), later);
+  IndexFolderPtr f = std::move(heap_.back().folder);
+  heap_.pop_back();
+  return f;
+}
+
+void IndexFolderQueue::Pending::push(IndexFolderPtr folder) {
+  Place p{{}, std::move(folder)};
+  const std::string& key = p.folder->key;
+  std::memcpy(p.head.data(), key.data(), std::min(key.size(), p.head.size()));
+  heap_.push_back(std::move(p));
+  std::push_heap(heap_.begin(), heap_.end(), later);
+}
 
 IndexFolderQueue::IndexFolderQueue(const IndexRules& rules, unsigned threads, std::size_t lookahead)
     : rules_(rules), lookahead_(lookahead ? lookahead : 1) {
@@ -22,7 +57,7 @@ IndexFolderQueue::~IndexFolderQueue() {
 void IndexFolderQueue::add(const IndexFolderPtr& folder) {
   {
     std::lock_guard lock(mutex_);
-    pending_for(*folder).insert(folder);
+    pending_for(*folder).push(folder);
     if (sleeping_ == 0) return;
   }
   work_cv_.notify_one();
@@ -52,12 +87,10 @@ IndexFolderPtr IndexFolderQueue::claim() {
   Pending* from = nullptr;
   if (!pending_lists_.empty() && outstanding_.load(std::memory_order_relaxed) < lookahead_)
     from = &pending_lists_;
-  if (!pending_sizes_.empty() &&
-      (!from || KeyLess{}(*pending_sizes_.begin(), *pending_lists_.begin())))
+  if (!pending_sizes_.empty() && (!from || pending_sizes_.top().key < pending_lists_.top().key))
     from = &pending_sizes_;
   if (!from) return nullptr;
-  IndexFolderPtr f = *from->begin();
-  from->erase(from->begin());
+  IndexFolderPtr f = from->pop();
   f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
   return f;
 }
@@ -78,7 +111,7 @@ IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker
         }
         for (const IndexEntryDigest& e : f->entries)
           if (e.child) {
-            pending_for(*e.child).insert(e.child);
+            pending_for(*e.child).push(e.child);
             ++queued;
           }
       }
@@ -106,7 +139,7 @@ std::size_t IndexFolderQueue::publish_sizing(IndexFolder& f) {
   std::size_t queued = 0;
   if (!root.abandoned) {
     for (IndexFolderPtr& c : f.size_children) {
-      pending_sizes_.insert(std::move(c));
+      pending_sizes_.push(std::move(c));
       ++root.size_open;
       ++queued;
     }
@@ -121,7 +154,7 @@ void IndexFolderQueue::take(const IndexFolderPtr& f) {
   if (s == IndexFolder::kIdle) {
     std::unique_lock lock(mutex_);
     if (f->state.load(std::memory_order_relaxed) == IndexFolder::kIdle) {
-      pending_for(*f).erase(f);
+      // Its place in the heap is passed over when it comes up.
       f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
       lock.unlock();
       perform(f, false);
@@ -155,9 +188,8 @@ void IndexFolderQueue::abandon(std::vector<IndexFolderPtr> folders) {
     // Sizing jobs still queued below it then end at once.
     f->size_over.store(true, std::memory_order_relaxed);
     std::uint8_t s = f->state.load(std::memory_order_relaxed);
-    if (s == IndexFolder::kIdle) {
-      pending_for(*f).erase(f);
-    } else if (s == IndexFolder::kDone) {
+    // An idle folder's place in the heap is passed over when it comes up.
+    if (s == IndexFolder::kDone) {
       if (f->counted_ahead) {
         f->counted_ahead = false;
         outstanding_.fetch_sub(f->entries.size(), std::memory_order_relaxed);

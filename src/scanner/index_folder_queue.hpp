@@ -7,11 +7,11 @@
 // digested by workers and not yet taken. The ordered side takes each folder when it
 // reaches it: without a lock when a worker has finished it, by doing the job itself
 // when nobody has started it, and by waiting only for a folder a worker is busy with.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -36,10 +36,25 @@ class IndexFolderQueue {
   void abandon(std::vector<IndexFolderPtr> folders);
 
  private:
-  struct KeyLess {
-    bool operator()(const IndexFolderPtr& a, const IndexFolderPtr& b) const {
-      return a->key < b->key;
-    }
+  // Folders waiting for a worker, earliest walk position on top. A folder the ordered
+  // side took or abandoned meanwhile stays until it comes up and is then passed over,
+  // so queuing and claiming allocate nothing once the heap has grown. Each place keeps
+  // the start of its folder's walk position beside it, so ordering the heap (under the
+  // queue's lock) rarely reaches into the folders themselves.
+  class Pending {
+   public:
+    bool empty();
+    const IndexFolder& top() { return *heap_.front().folder; }
+    IndexFolderPtr pop();
+    void push(IndexFolderPtr folder);
+
+   private:
+    struct Place {
+      std::array<unsigned char, 16> head;
+      IndexFolderPtr folder;
+    };
+    static bool later(const Place& a, const Place& b);
+    std::vector<Place> heap_;
   };
 
   void work();
@@ -56,7 +71,6 @@ class IndexFolderQueue {
   const std::size_t lookahead_;
   std::mutex mutex_;
   std::condition_variable work_cv_;
-  using Pending = std::set<IndexFolderPtr, KeyLess>;
   Pending& pending_for(const IndexFolder& folder) {
     return folder.job == IndexFolder::Job::kList ? pending_lists_ : pending_sizes_;
   }

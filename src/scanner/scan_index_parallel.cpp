@@ -5,6 +5,7 @@
 #include "scanner/index_progress.hpp"
 #include "scanner/scan_name_tests.hpp"
 #include "scanner/skipped_paths.hpp"
+#include "scanner/walk_position.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/saturating.hpp"
@@ -241,7 +242,7 @@ ScanIndex build_scan_index_parallel(const ScanIndexInput& input) {
     views.push_back(view_root(spec, input.roots[i]));
     const RootView& rv = views.back();
     IndexFolderPtr f;
-    std::vector<std::uint32_t> key{static_cast<std::uint32_t>(i)};
+    std::string key = root_walk_position(static_cast<std::uint32_t>(i));
     if (rv.facts.ok() && rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kDescend)
       f = make_list_folder(std::move(key), input.roots[i], nullptr);
     else if (rv.facts.ok() && rv.view.is_dir && rv.view.plan.kind == DirPlanKind::kMeasure)

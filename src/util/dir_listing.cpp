@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "util/fs/fs_calls.hpp"
+#include "util/fs/unique_fd.hpp"
 
 namespace pt {
 namespace {
@@ -53,37 +54,49 @@ WalkFacts walk_stat(const std::string& path) {
   return facts_at(AT_FDCWD, path.c_str(), true);
 }
 
-DirListing list_directory(const std::string& path, bool follow_link, const WalkFacts* expected) {
-  DirListing out;
+WalkFacts ListedName::facts() const {
+  return facts_at(dirfd_, name_.data(), false);
+}
+
+DirReadErrors read_directory(const std::string& path, bool follow_link, const WalkFacts* expected,
+                             const std::function<void(const ListedName&)>& each) {
+  DirReadErrors out;
   if (path.find('\0') != std::string::npos) {
     out.open_error = ENOENT;
     return out;
   }
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
-  int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), flags));
+  if (!fd.valid()) {
     out.open_error = errno;
     return out;
   }
   if (expected && expected->ok()) {
     FsStat st;
-    if (os_fs::stat_fd(fd, 0, st) != 0 || st.dev != expected->dev || st.ino != expected->ino) {
-      ::close(fd);
+    if (os_fs::stat_fd(fd.get(), 0, st) != 0 || st.dev != expected->dev ||
+        st.ino != expected->ino) {
       out.open_error = ENOENT;
       return out;
     }
   }
-  os_fs::DirReader reader(fd);
+  os_fs::DirReader reader(fd.get());
   FsDirEntry d;
-  while (reader.next(d)) {
-    ListedEntry e;
-    e.name = d.name;
-    e.d_type = d.type;
-    e.facts = facts_at(fd, e.name.c_str(), false);
-    out.entries.push_back(std::move(e));
-  }
+  while (reader.next(d)) each(ListedName(fd.get(), d.name, d.type));
   out.read_error = reader.error();
-  ::close(fd);
+  return out;
+}
+
+DirListing list_directory(const std::string& path, bool follow_link, const WalkFacts* expected) {
+  DirListing out;
+  DirReadErrors errors = read_directory(path, follow_link, expected, [&](const ListedName& n) {
+    ListedEntry e;
+    e.name = n.name();
+    e.d_type = n.d_type();
+    e.facts = n.facts();
+    out.entries.push_back(std::move(e));
+  });
+  out.open_error = errors.open_error;
+  out.read_error = errors.read_error;
   return out;
 }
 

@@ -3,7 +3,9 @@
 // each with the facts of the entry itself (links not followed). The walks are built
 // on this, so a directory is opened, read and stat-ed exactly once.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pt {
@@ -45,6 +47,32 @@ WalkFacts walk_stat(const std::string& path);
 // carries the device and inode its parent listed, must be that same directory (a
 // component swapped for a link in between is refused with ENOENT).
 DirListing list_directory(const std::string& path, bool follow_link, const WalkFacts* expected);
+
+// One name as the directory is read, valid only during the call that is given it; its
+// facts are read (links not followed, relative to the open directory) only when asked.
+class ListedName {
+ public:
+  ListedName(int dirfd, std::string_view name, unsigned char d_type)
+      : dirfd_(dirfd), name_(name), d_type_(d_type) {}
+  std::string_view name() const { return name_; }
+  unsigned char d_type() const { return d_type_; }
+  WalkFacts facts() const;
+
+ private:
+  int dirfd_;
+  std::string_view name_;  // ended by a NUL: the listing's own text
+  unsigned char d_type_;
+};
+
+struct DirReadErrors {
+  int open_error = 0;
+  int read_error = 0;
+};
+
+// list_directory without keeping the names: opens the directory with the same checks
+// and hands each name, in listing order, to `each`, which reads the facts it needs.
+DirReadErrors read_directory(const std::string& path, bool follow_link, const WalkFacts* expected,
+                             const std::function<void(const ListedName&)>& each);
 
 // The walker's own view of whether an entry is a directory: the listed type, or the
 // entry's facts when the file system gave no type.
