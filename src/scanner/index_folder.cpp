@@ -1,16 +1,12 @@
 #include "scanner/index_folder.hpp"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "scanner/days_since.hpp"
+#include "scanner/developer_folder_sizing.hpp"
 #include "scanner/scan_name_tests.hpp"
 #include "scanner/walk_position.hpp"
 #include "util/app_paths.hpp"
-#include "util/fs/fs_calls.hpp"
-#include "util/fs/unique_fd.hpp"
-#include "util/saturating.hpp"
 
 namespace pt {
 
@@ -94,59 +90,9 @@ IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string&
   return d;
 }
 
-namespace {
-
-// One folder below (or at) a developer folder: its regular files are added to the
-// folder's total and its subfolders become jobs of their own, as path_size counts them.
-void size_one_folder(IndexFolder& folder) {
-  IndexFolder& root = folder.measure_root ? *folder.measure_root : folder;
-  if (root.size_over.load(std::memory_order_relaxed) || folder.path.find('\0') != std::string::npos)
-    return;
-  bool top = &root == &folder;
-  UniqueFd fd(
-      ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW)));
-  if (!fd.valid()) return;
-  std::uint64_t seen = 0;
-  std::uint64_t sum = 0;
-  std::uint32_t j = 0;
-  os_fs::DirReader reader(fd.get());
-  FsDirEntry e;
-  for (; reader.next(e); ++j) {
-    const char* name = e.name.data();  // the listing's own text, ended by a NUL
-    ++seen;
-    bool dir = e.type == DT_DIR;
-    if (!dir) {
-      if (e.type != DT_UNKNOWN && e.type != DT_REG) continue;
-      struct stat st {};
-      if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISREG(st.st_mode)) {
-        sum = saturating_add(sum, static_cast<std::uint64_t>(st.st_size));
-        continue;
-      }
-      dir = S_ISDIR(st.st_mode);
-    }
-    if (!dir) continue;
-    auto child = std::make_shared<IndexFolder>();
-    child->job = IndexFolder::Job::kSize;
-    child->key = child_walk_position(folder.key, j);
-    child->path = walk_child_path(folder.path, e.name);
-    child->measure_root = top ? folder.shared_from_this() : folder.measure_root;
-    folder.size_children.push_back(std::move(child));
-  }
-  // The folder itself takes one unit of the cap.
-  if (root.size_seen.fetch_add(seen, std::memory_order_relaxed) + seen + 1 > root.cap)
-    root.size_over.store(true, std::memory_order_relaxed);
-  std::uint64_t old = root.size_sum.load(std::memory_order_relaxed);
-  while (!root.size_sum.compare_exchange_weak(old, saturating_add(old, sum),
-                                              std::memory_order_relaxed)) {
-  }
-}
-
-}  // namespace
-
-void perform_index_folder(IndexFolder& folder, const IndexRules& rules) {
+void perform_index_folder(IndexFolder& folder, const IndexRules& rules, SizingShare& share) {
   if (folder.job != IndexFolder::Job::kList) {
-    size_one_folder(folder);
+    size_developer_subtree(folder, share);
     return;
   }
   std::uint32_t j = 0;

@@ -41,9 +41,9 @@ struct IndexRules {
 };
 
 struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
-  // kMeasure sizes a developer folder: it reads the folder's own entries and hands each
-  // subfolder to the workers as a kSize job, so one large folder is sized by all the
-  // workers, earliest first, like the rest of the walk.
+  // kMeasure sizes a developer folder: one job sizes the whole folder, handing
+  // subfolders to the other workers as kSize jobs while some wait for work, so one large
+  // folder is sized by all the workers that are free.
   enum class Job : std::uint8_t { kList, kMeasure, kSize };
   enum State : std::uint8_t { kIdle, kWorking, kDone };
 
@@ -72,10 +72,18 @@ struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
   std::atomic<bool> size_over{false};  // also set to stop the work of an abandoned folder
   std::size_t size_open = 1;           // its jobs not yet finished, under the queue's lock
   std::uint64_t measured = 0;
-  // kSize: the developer folder it counts for; kMeasure and kSize: the subfolders found,
-  // handed to the queue.
+  // kSize: the developer folder it counts for.
   IndexFolderPtr measure_root;
-  std::vector<IndexFolderPtr> size_children;
+};
+
+// Where a sizing job hands subfolders to other workers.
+class SizingShare {
+ public:
+  virtual ~SizingShare() = default;
+  // Some workers wait for work that nobody has handed out yet.
+  virtual bool wanted() const = 0;
+  // Queues a kSize job; its developer folder is not done before the job is.
+  virtual void give(IndexFolderPtr job) = 0;
 };
 
 // Whether the walk lists a folder, leaves it out, or sizes it as a developer folder:
@@ -89,7 +97,7 @@ IndexFolderPtr make_list_folder(std::string key, std::string path, const WalkFac
 IndexFolderPtr make_measure_folder(std::string key, std::string path, std::uint64_t cap);
 
 // Does the folder's job: lists and digests it, or sizes it.
-void perform_index_folder(IndexFolder& folder, const IndexRules& rules);
+void perform_index_folder(IndexFolder& folder, const IndexRules& rules, SizingShare& share);
 
 // The digest of one listed entry of the folder `dir` at walk position `key`.
 IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,

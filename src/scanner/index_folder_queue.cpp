@@ -6,6 +6,25 @@
 namespace pt {
 namespace {
 
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Every worker takes the queue's lock after every job, and holds it for well under a
+// microsecond: spinning briefly on a taken lock spares the sleep and wake-up that
+// waiting on it would cost.
+std::unique_lock<std::mutex> lock_soon(std::mutex& m) {
+  for (int i = 0; i < 100; ++i) {
+    if (m.try_lock()) return std::unique_lock(m, std::adopt_lock);
+    cpu_relax();
+  }
+  return std::unique_lock(m);
+}
+
 // Taken by the ordered side or abandoned while it waited.
 bool stale(const IndexFolder& f) {
   return f.abandoned || f.state.load(std::memory_order_relaxed) != IndexFolder::kIdle;
@@ -58,7 +77,7 @@ void IndexFolderQueue::add(const IndexFolderPtr& folder) {
   {
     std::lock_guard lock(mutex_);
     pending_for(*folder).push(folder);
-    if (sleeping_ == 0) return;
+    if (sleeping_.load(std::memory_order_relaxed) == 0) return;
   }
   work_cv_.notify_one();
 }
@@ -67,7 +86,7 @@ void IndexFolderQueue::work() {
   for (;;) {
     IndexFolderPtr f;
     {
-      std::unique_lock lock(mutex_);
+      std::unique_lock lock = lock_soon(mutex_);
       for (;;) {
         if (stopping_) return;
         if ((f = claim())) break;
@@ -91,18 +110,19 @@ IndexFolderPtr IndexFolderQueue::claim() {
     from = &pending_sizes_;
   if (!from) return nullptr;
   IndexFolderPtr f = from->pop();
+  if (f->job == IndexFolder::Job::kSize) unclaimed_sizes_.fetch_sub(1, std::memory_order_relaxed);
   f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
   return f;
 }
 
 IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker) {
-  perform_index_folder(*f, rules_);
+  perform_index_folder(*f, rules_, *this);
   std::size_t queued = 0;
   unsigned sleeping = 0;
   IndexFolder* finished = f.get();
   IndexFolderPtr next;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock = lock_soon(mutex_);
     if (f->job == IndexFolder::Job::kList) {
       if (!f->abandoned) {
         if (by_worker) {
@@ -116,7 +136,7 @@ IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker
           }
       }
     } else {
-      queued = publish_sizing(*f);
+      finish_sizing(*f);
       IndexFolder& root = f->measure_root ? *f->measure_root : *f;
       finished = root.size_open == 0 ? &root : nullptr;
       if (&root != f.get()) f->state.store(IndexFolder::kDone, std::memory_order_relaxed);
@@ -134,19 +154,28 @@ IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker
   return next;
 }
 
-std::size_t IndexFolderQueue::publish_sizing(IndexFolder& f) {
+void IndexFolderQueue::finish_sizing(IndexFolder& f) {
   IndexFolder& root = f.measure_root ? *f.measure_root : f;
-  std::size_t queued = 0;
-  if (!root.abandoned) {
-    for (IndexFolderPtr& c : f.size_children) {
-      pending_sizes_.push(std::move(c));
-      ++root.size_open;
-      ++queued;
-    }
-  }
-  f.size_children.clear();
   if (--root.size_open == 0) root.measured = root.size_sum.load(std::memory_order_relaxed);
-  return queued;
+}
+
+bool IndexFolderQueue::wanted() const {
+  return sleeping_.load(std::memory_order_relaxed) >
+         unclaimed_sizes_.load(std::memory_order_relaxed);
+}
+
+void IndexFolderQueue::give(IndexFolderPtr job) {
+  {
+    std::unique_lock lock = lock_soon(mutex_);
+    IndexFolder& root = *job->measure_root;
+    // Nobody waits for an abandoned folder's size.
+    if (root.abandoned) return;
+    ++root.size_open;
+    pending_sizes_.push(std::move(job));
+    unclaimed_sizes_.fetch_add(1, std::memory_order_relaxed);
+    if (sleeping_.load(std::memory_order_relaxed) == 0) return;
+  }
+  work_cv_.notify_one();
 }
 
 void IndexFolderQueue::take(const IndexFolderPtr& f) {

@@ -19,7 +19,7 @@
 
 namespace pt {
 
-class IndexFolderQueue {
+class IndexFolderQueue : private SizingShare {
  public:
   IndexFolderQueue(const IndexRules& rules, unsigned threads, std::size_t lookahead);
   // Tells the workers to end and joins them.
@@ -63,9 +63,11 @@ class IndexFolderQueue {
   // Does the job and publishes it; a worker gets the next job it claimed meanwhile.
   IndexFolderPtr perform(const IndexFolderPtr& folder, bool by_worker);
   void release(IndexFolder& folder);
-  // Queues the subfolders a sizing job found; its developer folder is done when no
-  // job of it is left. Under the lock; answers how many were queued.
-  std::size_t publish_sizing(IndexFolder& folder);
+  // A sizing job ended: its developer folder is done when no job of it is left. Under
+  // the lock.
+  void finish_sizing(IndexFolder& folder);
+  bool wanted() const override;
+  void give(IndexFolderPtr job) override;
 
   const IndexRules& rules_;
   const std::size_t lookahead_;
@@ -81,7 +83,9 @@ class IndexFolderQueue {
   Pending pending_sizes_;
   // Changed by workers under the lock, lowered by the ordered side without it.
   std::atomic<std::size_t> outstanding_{0};
-  unsigned sleeping_ = 0;
+  // Changed under the lock; read without it by sizing jobs deciding whether to share.
+  std::atomic<unsigned> sleeping_{0};
+  std::atomic<std::size_t> unclaimed_sizes_{0};  // given kSize jobs not yet claimed
   bool stopping_ = false;
   std::vector<std::jthread> workers_;
 };
