@@ -58,11 +58,14 @@ class SubtreeSizer {
       levels_.pop_back();
       return;
     }
-    std::size_t record = l.next;
+    if (share_.wanted(root_)) {
+      hand_out_shallowest();
+      return;
+    }
+    std::size_t record = take_next(l);
     const char* name = names_.data() + record + 4;
-    l.next = record + 4 + std::strlen(name) + 1;
-    if (levels_.size() >= kMostOpenLevels || share_.wanted()) {
-      hand_out(record);
+    if (levels_.size() >= kMostOpenLevels) {
+      hand_out(levels_.size() - 1, record);
       return;
     }
     UniqueFd fd(::openat(l.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -110,14 +113,30 @@ class SubtreeSizer {
     return j;
   }
 
-  // A job of its own for the subfolder at `record` of the deepest level.
-  void hand_out(std::size_t record) {
+  // The record of the level's next subfolder, which it then passes.
+  std::size_t take_next(Level& l) {
+    std::size_t record = l.next;
+    l.next = record + 4 + std::strlen(names_.data() + record + 4) + 1;
+    return record;
+  }
+
+  // The largest piece of work left is likeliest nearest the top.
+  void hand_out_shallowest() {
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      if (levels_[i].next == levels_[i].end) continue;
+      hand_out(i, take_next(levels_[i]));
+      return;
+    }
+  }
+
+  // A job of its own for the subfolder at `record` of level `level`.
+  void hand_out(std::size_t level, std::size_t record) {
     auto child = std::make_shared<IndexFolder>();
     child->job = IndexFolder::Job::kSize;
     child->path = folder_.path;
     child->key = folder_.key;
-    for (std::size_t i = 1; i <= levels_.size(); ++i) {
-      std::size_t r = i < levels_.size() ? levels_[i].self : record;
+    for (std::size_t i = 1; i <= level + 1; ++i) {
+      std::size_t r = i <= level ? levels_[i].self : record;
       child->path = walk_child_path(child->path, names_.data() + r + 4);
       child->key = child_walk_position(child->key, index_at(r));
     }

@@ -41,15 +41,21 @@ IndexFolderPtr make_measure_folder(std::string key, std::string path, std::uint6
   return f;
 }
 
+std::string IndexFolder::entry_path(const IndexEntryDigest& d) const {
+  return walk_child_path(path, std::string_view(names).substr(d.name_at, d.name_size));
+}
+
+namespace {
+
 // The same tests, in the same order, as the sequential index's visit of an entry below
 // a root, with the walk's plan for a listed folder folded in. An entry left out by name
-// or path never has its facts read.
-IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,
-                                     const std::string& key, std::uint32_t index,
-                                     const ListedName& listed) {
+// or path never has its facts read. `path` is the worker's own buffer.
+IndexEntryDigest digest_listed_entry(const IndexRules& rules, const IndexFolder& folder,
+                                     std::uint32_t index, const ListedName& listed,
+                                     std::string& path) {
   using Fate = IndexEntryDigest::Fate;
   IndexEntryDigest d;
-  std::string path = walk_child_path(dir, listed.name());
+  walk_child_path_into(path, folder.path, listed.name());
   if (is_path_excluded(rules.excluded_paths, path)) {
     d.fate = Fate::kExcluded;
     return d;
@@ -66,8 +72,7 @@ IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string&
     d.permission_error = is_permission_error(f.error);
     // A folder whose facts cannot be read is still entered, so its listing error is
     // reported where it happens.
-    if (listed_dir) d.child = make_list_folder(child_walk_position(key, index), path, &f);
-    d.entry.path = std::move(path);
+    if (listed_dir) d.child = make_list_folder(child_walk_position(folder.key, index), path, &f);
     return d;
   }
   ScanIndexEntry& e = d.entry;
@@ -77,32 +82,47 @@ IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string&
   if (e.is_dir && dev_name) {
     d.dev_dir = true;
     if (listed_dir) {
-      d.child = make_measure_folder(child_walk_position(key, index), path, kIndexDevDirCap);
+      d.child = make_measure_folder(child_walk_position(folder.key, index), path, kIndexDevDirCap);
     } else {
       e.size = path_size(path, kIndexDevDirCap);
     }
   } else {
     if (e.is_file) e.size = f.size;
     if (listed_dir && !dev_name)
-      d.child = make_list_folder(child_walk_position(key, index), path, &f);
+      d.child = make_list_folder(child_walk_position(folder.key, index), path, &f);
   }
-  e.path = std::move(path);
   return d;
 }
 
-void perform_index_folder(IndexFolder& folder, const IndexRules& rules, SizingShare& share) {
+}  // namespace
+
+void perform_index_folder(IndexFolder& folder, const IndexRules& rules, SizingShare& share,
+                          IndexScratch& scratch) {
   if (folder.job != IndexFolder::Job::kList) {
     size_developer_subtree(folder, share);
     return;
   }
+  scratch.digests.clear();
+  scratch.names.clear();
   std::uint32_t j = 0;
   DirReadErrors errors = read_directory(
       folder.path, folder.is_root, folder.has_expect ? &folder.expect : nullptr,
       [&](const ListedName& listed) {
-        folder.entries.push_back(digest_listed_entry(rules, folder.path, folder.key, j++, listed));
+        IndexEntryDigest d = digest_listed_entry(rules, folder, j++, listed, scratch.path);
+        if (d.fate != IndexEntryDigest::Fate::kExcluded &&
+            d.fate != IndexEntryDigest::Fate::kHidden) {
+          d.name_at = static_cast<std::uint32_t>(scratch.names.size());
+          d.name_size = static_cast<std::uint32_t>(listed.name().size());
+          scratch.names.append(listed.name());
+        }
+        scratch.digests.push_back(std::move(d));
       });
   folder.open_error = errors.open_error;
   folder.read_error = errors.read_error;
+  folder.entries.assign(std::make_move_iterator(scratch.digests.begin()),
+                        std::make_move_iterator(scratch.digests.end()));
+  folder.names = scratch.names;
+  scratch.digests.clear();
 }
 
 }  // namespace pt

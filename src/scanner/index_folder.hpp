@@ -30,8 +30,12 @@ struct IndexEntryDigest {
   Fate fate = Fate::kIndexed;
   bool permission_error = false;  // kUnreadable: refused, so the scan reports it
   bool dev_dir = false;           // kIndexed: a developer folder, sized as a whole
-  ScanIndexEntry entry;           // the path for the counted fates; the rest for kIndexed
-  IndexFolderPtr child;           // a folder to enter, or the developer folder to size
+  // The entry's name in its folder's `names`. The walk-ordered side makes the path:
+  // one allocation per entry on one thread, rather than on every worker at once.
+  std::uint32_t name_at = 0;
+  std::uint32_t name_size = 0;
+  ScanIndexEntry entry;  // kIndexed: all but the path
+  IndexFolderPtr child;  // a folder to enter, or the developer folder to size
 };
 
 // The rules a worker applies, fixed for the whole walk.
@@ -64,13 +68,18 @@ struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
   int open_error = 0;
   int read_error = 0;
   std::vector<IndexEntryDigest> entries;
+  std::string names;  // every entry's name, one after another
+
+  // The path of a listed entry.
+  std::string entry_path(const IndexEntryDigest& d) const;
 
   // kMeasure: the developer folder's totals, added to by every job below it. It is done
   // when the last of them is; over the cap, its size is path_size's own.
   std::atomic<std::uint64_t> size_sum{0};
   std::atomic<std::uint64_t> size_seen{0};
-  std::atomic<bool> size_over{false};  // also set to stop the work of an abandoned folder
-  std::size_t size_open = 1;           // its jobs not yet finished, under the queue's lock
+  std::atomic<bool> size_over{false};     // also set to stop the work of an abandoned folder
+  std::atomic<bool> size_awaited{false};  // the ordered side waits for it
+  std::size_t size_open = 1;              // its jobs not yet finished, under the queue's lock
   std::uint64_t measured = 0;
   // kSize: the developer folder it counts for.
   IndexFolderPtr measure_root;
@@ -80,8 +89,9 @@ struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
 class SizingShare {
  public:
   virtual ~SizingShare() = default;
-  // Some workers wait for work that nobody has handed out yet.
-  virtual bool wanted() const = 0;
+  // Whether to hand out subfolders of the developer folder `root`: the ordered side
+  // waits for it, or workers wait for work nobody has handed out yet.
+  virtual bool wanted(const IndexFolder& root) const = 0;
   // Queues a kSize job; its developer folder is not done before the job is.
   virtual void give(IndexFolderPtr job) = 0;
 };
@@ -96,12 +106,16 @@ IndexFolderPtr make_list_folder(std::string key, std::string path, const WalkFac
 // A developer folder to size, up to `cap` entries.
 IndexFolderPtr make_measure_folder(std::string key, std::string path, std::uint64_t cap);
 
-// Does the folder's job: lists and digests it, or sizes it.
-void perform_index_folder(IndexFolder& folder, const IndexRules& rules, SizingShare& share);
+// What a worker reuses from job to job, so a folder's digests and names take one block
+// each, of exactly their size.
+struct IndexScratch {
+  std::vector<IndexEntryDigest> digests;
+  std::string names;
+  std::string path;
+};
 
-// The digest of one listed entry of the folder `dir` at walk position `key`.
-IndexEntryDigest digest_listed_entry(const IndexRules& rules, const std::string& dir,
-                                     const std::string& key, std::uint32_t index,
-                                     const ListedName& listed);
+// Does the folder's job: lists and digests it, or sizes it.
+void perform_index_folder(IndexFolder& folder, const IndexRules& rules, SizingShare& share,
+                          IndexScratch& scratch);
 
 }  // namespace pt

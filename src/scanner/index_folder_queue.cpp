@@ -59,7 +59,7 @@ void IndexFolderQueue::Pending::push(IndexFolderPtr folder) {
 }
 
 IndexFolderQueue::IndexFolderQueue(const IndexRules& rules, unsigned threads, std::size_t lookahead)
-    : rules_(rules), lookahead_(lookahead ? lookahead : 1) {
+    : rules_(rules), lookahead_(lookahead ? lookahead : 1), threads_(threads) {
   workers_.reserve(threads);
   for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
 }
@@ -83,6 +83,7 @@ void IndexFolderQueue::add(const IndexFolderPtr& folder) {
 }
 
 void IndexFolderQueue::work() {
+  IndexScratch scratch;
   for (;;) {
     IndexFolderPtr f;
     {
@@ -96,7 +97,7 @@ void IndexFolderQueue::work() {
       }
     }
     // Each job's results are published and the next job claimed in one lock round.
-    while (f) f = perform(f, true);
+    while (f) f = perform(f, scratch, true);
   }
 }
 
@@ -115,8 +116,9 @@ IndexFolderPtr IndexFolderQueue::claim() {
   return f;
 }
 
-IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, bool by_worker) {
-  perform_index_folder(*f, rules_, *this);
+IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, IndexScratch& scratch,
+                                         bool by_worker) {
+  perform_index_folder(*f, rules_, *this, scratch);
   std::size_t queued = 0;
   unsigned sleeping = 0;
   IndexFolder* finished = f.get();
@@ -159,9 +161,12 @@ void IndexFolderQueue::finish_sizing(IndexFolder& f) {
   if (--root.size_open == 0) root.measured = root.size_sum.load(std::memory_order_relaxed);
 }
 
-bool IndexFolderQueue::wanted() const {
-  return sleeping_.load(std::memory_order_relaxed) >
-         unclaimed_sizes_.load(std::memory_order_relaxed);
+bool IndexFolderQueue::wanted(const IndexFolder& root) const {
+  std::size_t unclaimed = unclaimed_sizes_.load(std::memory_order_relaxed);
+  // A job for each worker is enough to keep them all on it.
+  if (unclaimed >= threads_) return false;
+  return root.size_awaited.load(std::memory_order_relaxed) ||
+         sleeping_.load(std::memory_order_relaxed) > unclaimed;
 }
 
 void IndexFolderQueue::give(IndexFolderPtr job) {
@@ -179,6 +184,8 @@ void IndexFolderQueue::give(IndexFolderPtr job) {
 }
 
 void IndexFolderQueue::take(const IndexFolderPtr& f) {
+  // A developer folder's job then shares its work with every worker.
+  if (f->job == IndexFolder::Job::kMeasure) f->size_awaited.store(true, std::memory_order_relaxed);
   std::uint8_t s = f->state.load(std::memory_order_acquire);
   if (s == IndexFolder::kIdle) {
     std::unique_lock lock(mutex_);
@@ -186,7 +193,7 @@ void IndexFolderQueue::take(const IndexFolderPtr& f) {
       // Its place in the heap is passed over when it comes up.
       f->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
       lock.unlock();
-      perform(f, false);
+      perform(f, ordered_scratch_, false);
     }
   }
   while ((s = f->state.load(std::memory_order_acquire)) != IndexFolder::kDone)

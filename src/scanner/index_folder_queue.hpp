@@ -61,16 +61,17 @@ class IndexFolderQueue : private SizingShare {
   // Under the lock: the earliest pending job the look-ahead allows, now being worked on.
   IndexFolderPtr claim();
   // Does the job and publishes it; a worker gets the next job it claimed meanwhile.
-  IndexFolderPtr perform(const IndexFolderPtr& folder, bool by_worker);
+  IndexFolderPtr perform(const IndexFolderPtr& folder, IndexScratch& scratch, bool by_worker);
   void release(IndexFolder& folder);
   // A sizing job ended: its developer folder is done when no job of it is left. Under
   // the lock.
   void finish_sizing(IndexFolder& folder);
-  bool wanted() const override;
+  bool wanted(const IndexFolder& root) const override;
   void give(IndexFolderPtr job) override;
 
   const IndexRules& rules_;
   const std::size_t lookahead_;
+  const unsigned threads_;
   std::mutex mutex_;
   std::condition_variable work_cv_;
   Pending& pending_for(const IndexFolder& folder) {
@@ -87,6 +88,7 @@ class IndexFolderQueue : private SizingShare {
   std::atomic<unsigned> sleeping_{0};
   std::atomic<std::size_t> unclaimed_sizes_{0};  // given kSize jobs not yet claimed
   bool stopping_ = false;
+  IndexScratch ordered_scratch_;  // for the jobs the ordered side does
   std::vector<std::jthread> workers_;
 };
 

@@ -15,9 +15,11 @@ namespace {
 
 enum class Flow { kGoOn, kEndRoot, kStop };
 
-// A folder the join is inside, with the size of what it has received so far.
+// A folder the join is inside, with the size of what it has received so far. Its size
+// key is the folder's own path, taken when the join leaves it; a root's is given.
 struct SizeFrame {
-  std::string key;
+  IndexFolderPtr folder;
+  std::string root_key;
   std::uint64_t total = 0;
   bool touched = false;
 };
@@ -122,21 +124,21 @@ class OrderedJoin {
     return Flow::kGoOn;
   }
 
-  Flow descend(IndexFolderPtr root, std::string key) {
+  Flow descend(IndexFolderPtr root, std::string root_key) {
     std::vector<Level> stack;
-    enter(stack, std::move(root), std::move(key));
+    enter(stack, std::move(root), std::move(root_key));
     while (!stack.empty()) {
       Level& top = stack.back();
       IndexFolder& f = *top.folder;
       if (top.next < f.entries.size()) {
         IndexEntryDigest& d = f.entries[top.next++];
         IndexFolderPtr child;
-        Flow flow = join_entry(d, child);
+        Flow flow = join_entry(f, d, child);
         if (flow != Flow::kGoOn) {
           abandon_rest(stack);
           return flow;
         }
-        if (child) enter(stack, std::move(child), std::move(d.entry.path));
+        if (child) enter(stack, std::move(child), std::string());
         continue;
       }
       int error = f.open_error ? f.open_error : f.read_error;
@@ -151,25 +153,27 @@ class OrderedJoin {
     return Flow::kGoOn;
   }
 
-  void enter(std::vector<Level>& stack, IndexFolderPtr folder, std::string key) {
-    frames_.push_back(SizeFrame{std::move(key), 0, false});
+  void enter(std::vector<Level>& stack, IndexFolderPtr folder, std::string root_key) {
+    frames_.push_back(
+        SizeFrame{root_key.empty() ? folder : nullptr, std::move(root_key), 0, false});
     queue_.take(folder);
     stack.push_back(Level{std::move(folder), 0});
   }
 
-  // One entry of a folder; `enter` is set to the folder the walk goes into next.
-  Flow join_entry(IndexEntryDigest& d, IndexFolderPtr& enter) {
+  // One entry of `folder`; `enter` is set to the folder the walk goes into next.
+  Flow join_entry(const IndexFolder& folder, IndexEntryDigest& d, IndexFolderPtr& enter) {
     using Fate = IndexEntryDigest::Fate;
     if (d.fate == Fate::kExcluded) return Flow::kGoOn;
     if (Flow f = check_before_count(); f != Flow::kGoOn) return f;
     if (d.fate == Fate::kHidden) return Flow::kGoOn;
-    count(d.entry.path);
+    ScanIndexEntry& e = d.entry;
+    e.path = folder.entry_path(d);
+    count(e.path);
     if (d.fate == Fate::kUnreadable) {
-      if (d.permission_error) record_skipped_path(in_.diagnostics, d.entry.path);
+      if (d.permission_error) record_skipped_path(in_.diagnostics, e.path);
       enter = std::move(d.child);
       return Flow::kGoOn;
     }
-    ScanIndexEntry& e = d.entry;
     if (d.dev_dir) {
       if (d.child) {
         e.size = developer_folder_size(d.child);
@@ -180,13 +184,8 @@ class OrderedJoin {
     } else if (e.is_file) {
       add_to_parent(e.size);
     }
-    if (d.child) {
-      // The folder keeps its path as its size key; the entry gets a copy.
-      index_.entries.push_back(e);
-      enter = std::move(d.child);
-    } else {
-      index_.entries.push_back(std::move(e));
-    }
+    index_.entries.push_back(std::move(e));
+    enter = std::move(d.child);
     return Flow::kGoOn;
   }
 
@@ -211,7 +210,8 @@ class OrderedJoin {
     frames_.pop_back();
     if (!f.touched) return;
     add_to_parent(f.total);
-    add_to_map(std::move(f.key), f.total);
+    // Nothing reads the folder's path once the join has left it.
+    add_to_map(f.folder ? std::move(f.folder->path) : std::move(f.root_key), f.total);
   }
 
   void add_to_map(std::string key, std::uint64_t size) {

@@ -13,10 +13,14 @@ namespace pt {
 std::string walk_child_path(const std::string& dir, std::string_view name) {
   std::string out;
   out.reserve(dir.size() + 1 + name.size());
+  walk_child_path_into(out, dir, name);
+  return out;
+}
+
+void walk_child_path_into(std::string& out, const std::string& dir, std::string_view name) {
   out = dir;
   if (out.empty() || out.back() != '/') out += '/';
   out += name;
-  return out;
 }
 
 EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_view name,

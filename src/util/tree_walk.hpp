@@ -93,6 +93,8 @@ EntryView view_entry(const WalkSpec& spec, const std::string& path, std::string_
                      bool listed_dir, const WalkFacts& facts, bool is_root);
 // Root joined with a name below it, without doubling a slash.
 std::string walk_child_path(const std::string& dir, std::string_view name);
+// The same into `out`, whose buffer is reused.
+void walk_child_path_into(std::string& out, const std::string& dir, std::string_view name);
 // The facts and the walk's view of a root (lstat; a link to a directory is entered).
 struct RootView {
   WalkFacts facts;

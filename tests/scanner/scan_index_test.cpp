@@ -360,6 +360,37 @@ TEST(ScanIndexParallel, MatchesTheSequentialIndexAtEveryCut) {
   EXPECT_TRUE(past_the_end);
 }
 
+// Developer folders deeper than one sizing job keeps open, wide enough for the workers
+// to share, with a link to a folder that must not be followed: the parallel index sizes
+// them as the sequential one does, with one worker or many.
+TEST(ScanIndexParallel, DeepAndWideDeveloperFoldersSizeAsTheSequentialIndex) {
+  test::TempHome h;
+  std::string deep = "Documents/app/node_modules";
+  for (int i = 0; i < 45; ++i) {
+    deep += "/level" + std::to_string(i);
+    h.write(deep + "/f", std::string(static_cast<std::size_t>(i + 1), 'd'));
+  }
+  for (int a = 0; a < 6; ++a)
+    for (int b = 0; b < 6; ++b)
+      for (int c = 0; c < 3; ++c)
+        h.write("Documents/web/node_modules/p" + std::to_string(a) + "/q" + std::to_string(b) +
+                    "/r" + std::to_string(c) + "/index.js",
+                std::string(static_cast<std::size_t>(a * 100 + b * 10 + c + 1), 'w'));
+  h.write("Outside/big", std::string(5000, 'o'));
+  ::symlink(h.path("Outside").c_str(), h.path("Documents/web/node_modules/p0/linked").c_str());
+
+  IndexRun reference;
+  reference.roots = {h.path("Documents")};
+  std::string expected = dump(reference.run(), reference.diagnostics);
+  ASSERT_NE(expected.find("node_modules=" + std::to_string(45 * 46 / 2)), std::string::npos);
+  for (unsigned threads : {1u, 4u, 16u}) {
+    IndexRun parallel;
+    parallel.roots = {h.path("Documents")};
+    parallel.threads = threads;
+    EXPECT_EQ(dump(parallel.run(), parallel.diagnostics), expected) << threads;
+  }
+}
+
 TEST(ScanIndexPermissions, RefusedFoldersAreCountedAndShown) {
   test::TempHome h;
   h.write("Documents/locked/secret", "s");
