@@ -15,13 +15,24 @@ namespace {
 
 enum class Flow { kGoOn, kEndRoot, kStop };
 
+// A developer folder whose entry is in the index while the workers still size it, with
+// the sizes of the folders around it that its size is still to be added to.
+struct SizeDue {
+  std::size_t entry = 0;  // its place in the index
+  IndexFolderPtr folder;
+  std::vector<std::uint64_t*> sums;  // in the folder sizes, whose places never move
+};
+
 // A folder the join is inside, with the size of what it has received so far. Its size
 // key is the folder's own path, taken when the join leaves it; a root's is given.
+// Sizes add up in any order, so a developer folder's size is added when the join leaves
+// its root, and the walk goes on meanwhile instead of waiting for each.
 struct SizeFrame {
   IndexFolderPtr folder;
   std::string root_key;
   std::uint64_t total = 0;
   bool touched = false;
+  std::vector<SizeDue> due;
 };
 
 struct Level {
@@ -174,11 +185,11 @@ class OrderedJoin {
       enter = std::move(d.child);
       return Flow::kGoOn;
     }
-    if (d.dev_dir) {
-      if (d.child) {
-        e.size = developer_folder_size(d.child);
-        d.child.reset();
-      }
+    if (d.dev_dir && d.child) {
+      // The workers share its sizing once the join has reached it.
+      d.child->size_awaited.store(true, std::memory_order_relaxed);
+      frames_.back().due.push_back(SizeDue{index_.entries.size(), std::move(d.child), {}});
+    } else if (d.dev_dir) {
       add_to_map(e.path, e.size);
       add_to_parent(e.size);
     } else if (e.is_file) {
@@ -208,15 +219,33 @@ class OrderedJoin {
   void leave_frame() {
     SizeFrame f = std::move(frames_.back());
     frames_.pop_back();
-    if (!f.touched) return;
+    // A developer folder in it would have touched it.
+    if (!f.touched && f.due.empty()) return;
     add_to_parent(f.total);
     // Nothing reads the folder's path once the join has left it.
-    add_to_map(f.folder ? std::move(f.folder->path) : std::move(f.root_key), f.total);
+    std::uint64_t& sum =
+        add_to_map(f.folder ? std::move(f.folder->path) : std::move(f.root_key), f.total);
+    for (SizeDue& d : f.due) d.sums.push_back(&sum);
+    if (frames_.empty()) {
+      for (SizeDue& d : f.due) settle(d);
+    } else {
+      std::vector<SizeDue>& up = frames_.back().due;
+      up.insert(up.end(), std::make_move_iterator(f.due.begin()),
+                std::make_move_iterator(f.due.end()));
+    }
   }
 
-  void add_to_map(std::string key, std::uint64_t size) {
+  void settle(SizeDue& d) {
+    ScanIndexEntry& e = index_.entries[d.entry];
+    e.size = developer_folder_size(d.folder);
+    add_to_map(e.path, e.size);
+    for (std::uint64_t* sum : d.sums) *sum = saturating_add(*sum, e.size);
+  }
+
+  std::uint64_t& add_to_map(std::string key, std::uint64_t size) {
     auto [it, fresh] = index_.directory_sizes.try_emplace(std::move(key), size);
     if (!fresh) it->second = saturating_add(it->second, size);
+    return it->second;
   }
 
   const ScanIndexInput& in_;
