@@ -1,5 +1,7 @@
 #include "scanner/scan_index_parallel.hpp"
 
+#include <algorithm>
+
 #include "scanner/days_since.hpp"
 #include "scanner/index_folder_queue.hpp"
 #include "scanner/index_progress.hpp"
@@ -14,6 +16,9 @@ namespace pt {
 namespace {
 
 enum class Flow { kGoOn, kEndRoot, kStop };
+
+// The folder sizes a large home holds, set aside at once rather than rehashed as they come.
+constexpr std::size_t kFolderSizesRoom = 1 << 14;
 
 // A developer folder whose entry is in the index while the workers still size it, with
 // the sizes of the folders around it that its size is still to be added to.
@@ -46,7 +51,12 @@ struct Level {
 class OrderedJoin {
  public:
   OrderedJoin(const ScanIndexInput& in, IndexFolderQueue& queue)
-      : in_(in), queue_(queue), progress_(in) {}
+      : in_(in), queue_(queue), progress_(in) {
+    // Room for one full root, so the index does not grow by copies (and page faults)
+    // on this side, which every worker waits for; unused room costs no memory.
+    index_.entries.reserve(std::min<std::uint64_t>(in.root_cap, kIndexRootCap));
+    index_.directory_sizes.reserve(kFolderSizesRoom);
+  }
 
   // `views` and `folders` hold each root's facts and job (null when it has none).
   void run(const std::vector<RootView>& views, std::vector<IndexFolderPtr>& folders) {
