@@ -58,6 +58,13 @@ class SubtreeSizer {
       levels_.pop_back();
       return;
     }
+    // The developer folder's own subfolders are jobs of their own from the start, so
+    // the workers size it side by side, earliest first like the rest of the walk; below
+    // them a job shares only while the ordered side or idle workers wait.
+    if (&root_ == &folder_ && levels_.size() == 1) {
+      hand_out(0, take_next(l));
+      return;
+    }
     if (share_.wanted(root_)) {
       hand_out_shallowest();
       return;
