@@ -45,9 +45,9 @@ struct IndexRules {
 };
 
 struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
-  // kMeasure sizes a developer folder: one job sizes the whole folder, handing
-  // subfolders to the other workers as kSize jobs while some wait for work, so one large
-  // folder is sized by all the workers that are free.
+  // kMeasure sizes a developer folder: each of its subfolders becomes a kSize job that
+  // sizes a whole subtree, handing deeper folders to other workers while the ordered
+  // side or idle workers wait, so one large folder is sized by all the workers.
   enum class Job : std::uint8_t { kList, kMeasure, kSize };
   enum State : std::uint8_t { kIdle, kWorking, kDone };
 
@@ -78,7 +78,7 @@ struct IndexFolder : std::enable_shared_from_this<IndexFolder> {
   std::atomic<std::uint64_t> size_sum{0};
   std::atomic<std::uint64_t> size_seen{0};
   std::atomic<bool> size_over{false};     // also set to stop the work of an abandoned folder
-  std::atomic<bool> size_awaited{false};  // the ordered side waits for it
+  std::atomic<bool> size_awaited{false};  // the ordered side has reached it
   std::size_t size_open = 1;              // its jobs not yet finished, under the queue's lock
   std::uint64_t measured = 0;
   // kSize: the developer folder it counts for.
