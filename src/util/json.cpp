@@ -1,5 +1,6 @@
 #include "util/json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -183,46 +184,57 @@ Result<Json> parse_json_text(std::string_view text) {
 
 namespace {
 
+// The escape of a byte that cannot stand in a JSON string as is; null when it can.
+const char* short_escape(unsigned char c) {
+  switch (c) {
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return nullptr;
+  }
+}
+
 void write_string(std::string& out, const std::string& raw) {
   // Invalid UTF-8 cannot travel in JSON: such bytes become U+FFFD.
   const std::string fixed = is_valid_utf8(raw) ? std::string() : lossy_utf8(raw);
   const std::string& s = fixed.empty() ? raw : fixed;
   out += '"';
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
+  // Bytes that need no escape are copied in runs: most strings hold none that do.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s, run, i - run);
+    run = i + 1;
+    if (const char* escape = short_escape(c)) {
+      out += escape;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
     }
   }
+  out.append(s, run, s.size() - run);
   out += '"';
+}
+
+template <class Int>
+void write_integer(std::string& out, Int value) {
+  char buf[24];
+  auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
 }
 
 void newline_indent(std::string& out, int indent, int level) {
@@ -244,10 +256,10 @@ void write_value(std::string& out, const J& v, int indent, int level) {
       out += v.template get<bool>() ? "true" : "false";
       return;
     case J::value_t::number_integer:
-      out += std::to_string(v.template get<std::int64_t>());
+      write_integer(out, v.template get<std::int64_t>());
       return;
     case J::value_t::number_unsigned:
-      out += std::to_string(v.template get<std::uint64_t>());
+      write_integer(out, v.template get<std::uint64_t>());
       return;
     case J::value_t::number_float: {
       double d = v.template get<double>();
@@ -311,6 +323,31 @@ std::string to_pretty(const Json& value) {
 std::string to_compact(const Json& value) {
   std::string out;
   write_value(out, value, -1, 0);
+  return out;
+}
+
+std::string compact_from_pretty(std::string_view pretty) {
+  std::string out;
+  out.reserve(pretty.size());
+  std::size_t i = 0;
+  while (i < pretty.size()) {
+    char c = pretty[i];
+    if (c == ' ' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != '"') {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A string is copied whole: up to its closing quote, escapes stepped over.
+    std::size_t end = i + 1;
+    while (end < pretty.size() && pretty[end] != '"') end += pretty[end] == '\\' ? 2 : 1;
+    end = std::min(end + 1, pretty.size());
+    out.append(pretty, i, end - i);
+    i = end;
+  }
   return out;
 }
 

@@ -35,6 +35,9 @@ Result<Json> parse_json_text(std::string_view text);
 // Two-space indentation, no final line break.
 std::string to_pretty(const Json& value);
 std::string to_compact(const Json& value);
+// The compact text of a text written by to_pretty, the layout's white space outside
+// strings dropped: one rendering then serves both forms.
+std::string compact_from_pretty(std::string_view pretty);
 std::string to_compact(const SortedJson& value);
 
 // Runtime objects: keys ascending by bytes, recursively.

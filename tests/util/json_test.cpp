@@ -49,6 +49,8 @@ TEST(JsonWriter, NumbersInShortestForm) {
       {Json(0.00001), "0.00001"},
       {Json(-3), "-3"},
       {Json(18446744073709551615ULL), "18446744073709551615"},
+      {Json(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+      {Json(0), "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_compact(c.in), c.out);
 }
@@ -63,6 +65,11 @@ TEST(JsonWriter, StringEscapes) {
       {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
       {"/ \x7f é", "\"/ \x7f é\""},
       {"bad \xff", "\"bad \xEF\xBF\xBD\""},
+      // Escapes first, last and side by side, between plain runs.
+      {"\"", R"("\"")"},
+      {"end\\", R"("end\\")"},
+      {std::string("a\n\nb\x02") + "c", R"("a\n\nb\u0002c")"},
+      {"", R"("")"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_compact(Json(c.in)), c.out);
 }
@@ -79,6 +86,23 @@ TEST(JsonWriter, PrettyHasTwoSpacesAndNoFinalBreak) {
   nested["list"] = Json::array({"x", "y"});
   nested["empty"] = Json::object();
   EXPECT_EQ(to_pretty(nested), "{\n  \"list\": [\n    \"x\",\n    \"y\"\n  ],\n  \"empty\": {}\n}");
+}
+
+// The compact text taken from the pretty one is the compact rendering itself, however
+// the strings hold spaces, line breaks, quotes and backslashes.
+TEST(JsonWriter, CompactFromPrettyIsTheCompactText) {
+  Json tricky = Json::object();
+  tricky["name"] = "a b  c";
+  tricky["lines"] = "x\n  y\r\n";
+  tricky["quotes"] = "say \"hi\": [1, 2]";
+  tricky["slashes"] = "C:\\dir\\ \\\"";
+  tricky["key with space"] = Json::array({" ", "\\", "", Json::object(), Json::array()});
+  tricky["numbers"] = Json::array({0, -1, 2.5, 18446744073709551615ULL, nullptr, true});
+  tricky["nested"] = Json::object({{"deep", Json::array({Json::object({{"k", "v w"}})})}});
+  tricky["bad"] = "\xff end";
+  tricky["中文 名"] = "值\t值";
+  for (const Json& value : {tricky, Json::array(), Json::object(), Json("just text"), Json(3)})
+    EXPECT_EQ(compact_from_pretty(to_pretty(value)), to_compact(value)) << to_pretty(value);
 }
 
 TEST(JsonWriter, RuntimeObjectsSortKeysByBytes) {
