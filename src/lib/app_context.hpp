@@ -42,6 +42,9 @@ struct AppContext {
   void emit(std::string_view name, const Json& payload) const noexcept {
     if (events) emit_event(*events, name, payload);
   }
+  void emit_rendered(std::string_view name, const std::string& payload_json) const noexcept {
+    if (events) emit_rendered_event(*events, name, payload_json);
+  }
 };
 
 }  // namespace pt

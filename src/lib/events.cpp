@@ -22,4 +22,15 @@ bool emit_event(EventSink& sink, std::string_view name, const Json& payload) noe
   }
 }
 
+bool emit_rendered_event(EventSink& sink, std::string_view name,
+                         const std::string& payload_json) noexcept {
+  try {
+    if (!is_valid_event_name(name)) return false;
+    sink.deliver(std::string(name), payload_json);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace pt

@@ -20,5 +20,9 @@ bool is_valid_event_name(std::string_view name);
 // Serialises once and hands the event to the sink; false when the name is refused or
 // the payload cannot be written. Never throws.
 bool emit_event(EventSink& sink, std::string_view name, const Json& payload) noexcept;
+// The same with a payload its caller has already rendered as compact JSON (to_compact's
+// text), for a payload that is also written elsewhere.
+bool emit_rendered_event(EventSink& sink, std::string_view name,
+                         const std::string& payload_json) noexcept;
 
 }  // namespace pt

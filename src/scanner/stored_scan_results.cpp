@@ -99,9 +99,44 @@ void log_unwritten(const std::string& file, const std::string& error) {
               Json{{"error", error}, {"file", file}});
 }
 
+// The two copies of the result are written and synced side by side; the per-scan file
+// takes its name only after last-scan.json has taken its own, and only when that worked.
+void write_result_copies(const std::string& dir, const std::string& scan_id,
+                         const std::string& text) {
+  auto name = scan_result_file_name(scan_id);
+  std::promise<bool> last_placed;
+  std::shared_future<bool> last_written = last_placed.get_future().share();
+  std::future<void> own;
+  if (name) {
+    own = std::async(std::launch::async, [&dir, &name, &text, last_written] {
+      auto written = write_file_atomic(path_join(dir, *name), text, [&]() -> Status {
+        if (!last_written.get()) return fail("last-scan.json was not written");
+        return {};
+      });
+      if (!written && last_written.get()) log_unwritten(*name, written.error());
+    });
+  }
+  bool placed = false;
+  // The per-scan write waits for this answer, so it is given however the write ends.
+  try {
+    auto last = write_file_atomic(path_join(dir, kLastScanFile), text);
+    if (!last) log_unwritten(kLastScanFile, last.error());
+    placed = static_cast<bool>(last);
+  } catch (...) {
+    last_placed.set_value(false);
+    throw;
+  }
+  last_placed.set_value(placed);
+  if (own.valid()) own.get();
+}
+
 }  // namespace
 
 void write_finished_scan_files(const ScanResult& result) {
+  write_finished_scan_files(result, write_scan_result_json(result));
+}
+
+void write_finished_scan_files(const ScanResult& result, const std::string& text) {
   auto lock = StoreLock::take(Store::scan_results);
   if (!lock) return log_unwritten(kLastScanFile, lock.error());
   // Each file waits for its own sync: the summary is written beside the two copies of
@@ -111,13 +146,7 @@ void write_finished_scan_files(const ScanResult& result) {
   if (auto dir = app_data_dir(); !dir) {
     log_unwritten(kLastScanFile, dir.error());
   } else {
-    std::string text = write_scan_result_json(result);
-    if (auto last = write_file_atomic(path_join(*dir, kLastScanFile), text); !last) {
-      log_unwritten(kLastScanFile, last.error());
-    } else if (auto name = scan_result_file_name(result.scan_id)) {
-      if (auto own = write_file_atomic(path_join(*dir, *name), text); !own)
-        log_unwritten(*name, own.error());
-    }
+    write_result_copies(*dir, result.scan_id, text);
   }
   summary.get();
 }

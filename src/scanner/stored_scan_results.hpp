@@ -37,10 +37,13 @@ void store_last_scan_summary(const LastScanSummary& summary);
 // so the three files of one finished scan are never interleaved with those of another
 // or with a clean's update, in this process or another on the same home.
 
-// The end of a finished scan: last-scan.json, then the per-scan file (only when the
-// first write worked), then the summary, under the store's lock. A file that cannot be
-// written (or a lock that cannot be taken) is logged with its error ("Scan result file
-// could not be written").
+// The end of a finished scan, under the store's lock: last-scan.json, then the per-scan
+// file (only when the first write worked), and the summary. The files are written side
+// by side, each complete and synced before it takes its name; all three are in place
+// when this returns. A file that cannot be written (or a lock that cannot be taken) is
+// logged with its error ("Scan result file could not be written").
 void write_finished_scan_files(const ScanResult& result);
+// The same with the result's pretty text (write_scan_result_json) already rendered.
+void write_finished_scan_files(const ScanResult& result, const std::string& text);
 
 }  // namespace pt

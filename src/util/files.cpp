@@ -65,12 +65,18 @@ Status write_beside_and_rename(const std::string& path, mode_t mode, bool exact_
 }
 
 Status write_file_atomic(const std::string& path, const std::string& bytes) {
+  return write_file_atomic(path, bytes, {});
+}
+
+Status write_file_atomic(const std::string& path, const std::string& bytes,
+                         const std::function<Status()>& before_rename) {
   std::string parent = path_parent(path);
   if (!parent.empty()) {
     if (auto s = create_dirs(parent); !s) return s;
   }
-  return write_beside_and_rename(path, 0666, false,
-                                 [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
+  return write_beside_and_rename(
+      path, 0666, false, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); },
+      before_rename);
 }
 
 Result<int> open_regular_for_reading(const std::string& path) {

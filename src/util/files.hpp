@@ -15,6 +15,9 @@ Status create_dirs(const std::string& path);
 // Writes to a temporary file in the same folder, flushes and renames it into place
 // (mode 666 before the umask). Errors are "{} (os error {})" texts.
 Status write_file_atomic(const std::string& path, const std::string& bytes);
+// The same, the rename made only when `before_rename` agrees once the file is synced.
+Status write_file_atomic(const std::string& path, const std::string& bytes,
+                         const std::function<Status()>& before_rename);
 // The core of every whole-file write: a new file beside `path` (created exclusively,
 // `mode` before the umask, or exactly `mode` when `exact_mode`), filled by `fill`,
 // flushed, then renamed over `path` unless `before_rename` refuses at the last moment.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <thread>
+#include <vector>
+
 #include "lib/log_files.hpp"
 #include "scanner/scan_lookup.hpp"
 #include "support/scan_result_fixture.hpp"
@@ -59,6 +63,39 @@ TEST(StoredScanResults, UnwritableLastScanSkipsThePerScanFileButNotTheSummary) {
   struct stat st {};
   EXPECT_NE(::stat(data_file("scan-results/abc.json").c_str(), &st), 0);
   EXPECT_TRUE(load_last_scan_summary().has_value());
+  // The per-scan copy written beside it was dropped whole, leaving nothing behind.
+  if (std::filesystem::path dir = data_file("scan-results"); std::filesystem::exists(dir)) {
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+  }
+}
+
+// Scans finishing at once in one process: the store's lock keeps each scan's three files
+// together, so last-scan.json and the summary always name the same scan, and every
+// per-scan file is its own scan's text.
+TEST(StoredScanResults, ScansFinishingAtOnceNeverMixTheirFiles) {
+  test::TempHome home;
+  constexpr int kScans = 6;
+  std::vector<ScanResult> results;
+  for (int i = 0; i < kScans; ++i) {
+    auto result = test::sample_scan_result("scan-" + std::to_string(i));
+    result.duration_ms = 100 + static_cast<std::uint64_t>(i);
+    result.categories[0].items[0].size = 1000 + static_cast<std::uint64_t>(i);
+    test::recompute_totals(result);
+    results.push_back(result);
+  }
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::thread> writers;
+    for (const auto& result : results)
+      writers.emplace_back([&result] { write_finished_scan_files(result); });
+    for (auto& w : writers) w.join();
+    auto last = load_last_scan();
+    auto summary = load_last_scan_summary();
+    ASSERT_TRUE(last && summary);
+    EXPECT_EQ(*summary, summarize_scan_result(*last));
+    for (const auto& result : results)
+      EXPECT_EQ(read_file(data_file("scan-results/" + result.scan_id + ".json")),
+                write_scan_result_json(result));
+  }
 }
 
 TEST(StoredScanResults, IdsThatMayNotNameAFileFindNothing) {

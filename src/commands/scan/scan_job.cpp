@@ -66,8 +66,11 @@ void announce_cancelled(const AppContext& ctx, const ScanCancelled& cancelled) {
 
 void finish(const AppContext& ctx, const ScanResult& result) {
   store_scan_result(*ctx.state->scan_results, result);
-  write_finished_scan_files(result);
-  ctx.emit("scan-finished", scan_result_to_json(result));
+  // One rendering serves the files and the event; the event goes out once the files are
+  // in place, since the page may read them as soon as it hears of the result.
+  std::string text = write_scan_result_json(result);
+  write_finished_scan_files(result, text);
+  ctx.emit_rendered("scan-finished", compact_from_pretty(text));
   Json context = Json::object();
   context["scanId"] = result.scan_id;
   context["durationMs"] = result.duration_ms;

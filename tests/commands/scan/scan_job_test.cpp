@@ -73,6 +73,29 @@ TEST(ScanJob, FinishedScanIsKeptWrittenAndAnnounced) {
             std::string::npos);
 }
 
+// The files and the event share one rendering: they must still be exactly the pretty
+// and compact texts of the result when names hold spaces, line breaks, quotes,
+// backslashes and bytes that are not UTF-8.
+TEST(ScanJob, FilesAndEventCarryTheResultsOwnTexts) {
+  JobFixture f;
+  auto result = test::sample_scan_result("job-1");
+  CleanItem& item = result.categories[0].items[0];
+  item.name = "My \"Cache\"  folder\n  [1, 2]: {x}";
+  item.path = "~/Library/Caches/back\\slash \\\" end\\";
+  item.reason = std::string("tab\there, not UTF-8 \xff, ") + "\x01 and 中文 text";
+  item.meta = CleanItemMeta{.sample_children = {" lead", "trail ", "", "a\tb"}};
+  result.ai_summary = "line one\nline two";
+  run_scan_job(f.ctx, f.job([&](auto&&...) -> ScanOutcome { return result; }));
+
+  auto last = read_file(app_data_file("last-scan.json").value());
+  auto own = read_file(app_data_file("scan-results/job-1.json").value());
+  ASSERT_TRUE(last && own);
+  EXPECT_EQ(*last, write_scan_result_json(result));
+  EXPECT_EQ(*own, *last);
+  ASSERT_EQ(f.events->events().size(), 1u);
+  EXPECT_EQ(f.events->events()[0].payload_json, serialize_scan_result(result));
+}
+
 TEST(ScanJob, CancelledScanIsAnnouncedAndLeavesNothing) {
   JobFixture f;
   run_scan_job(f.ctx, f.job([](auto&&...) -> ScanOutcome {
