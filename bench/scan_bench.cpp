@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/dispatcher.hpp"
 #include "lib/startup.hpp"
@@ -43,6 +44,90 @@ class FinishSink : public pt::EventSink {
   std::condition_variable done_;
   std::string name_;
   std::string payload_;
+};
+
+// The figures the summary line prints, read from the "scan-finished" payload in one
+// pass that checks the whole text is JSON without building its tree: the number of
+// categories, the items in their "items" lists and "totalCleanable".
+class FinishedFigures {
+ public:
+  bool null() { return value(); }
+  bool boolean(bool) { return value(); }
+  bool number_integer(pt::Json::number_integer_t v) {
+    return number(v >= 0, static_cast<std::uint64_t>(v));
+  }
+  bool number_unsigned(pt::Json::number_unsigned_t v) { return number(true, v); }
+  bool number_float(pt::Json::number_float_t v, const std::string&) {
+    return number(v >= 0, static_cast<std::uint64_t>(v));
+  }
+  bool string(std::string&) { return value(); }
+  bool binary(pt::Json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(true); }
+  bool end_array() { return close(); }
+  bool key(std::string& k) {
+    frames_.back().key = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+
+  std::size_t categories = 0;
+  std::size_t items = 0;
+  std::optional<std::uint64_t> total_cleanable;
+  const std::string& error() const { return error_; }
+
+ private:
+  enum class Role { top, categories, category, items, other };
+  struct Frame {
+    Role role;
+    std::string key;
+  };
+
+  // Counts a value by where it stands: in the categories list, or in a category's items.
+  Role place() {
+    if (frames_.empty()) return Role::top;
+    const Frame& parent = frames_.back();
+    if (parent.role == Role::categories) {
+      ++categories;
+      return Role::category;
+    }
+    if (parent.role == Role::items) ++items;
+    return Role::other;
+  }
+  bool value() {
+    (void)place();
+    return true;
+  }
+  bool number(bool non_negative, std::uint64_t v) {
+    bool top_member = frames_.size() == 1 && frames_.back().key == "totalCleanable";
+    (void)place();
+    if (top_member) {
+      if (!non_negative) return false;
+      total_cleanable = v;
+    }
+    return true;
+  }
+  bool open(bool array) {
+    Role role = place();
+    if (array && !frames_.empty()) {
+      const Frame& parent = frames_.back();
+      if (parent.role == Role::top && parent.key == "categories") role = Role::categories;
+      if (parent.role == Role::category && parent.key == "items") role = Role::items;
+    }
+    frames_.push_back(Frame{role, {}});
+    return true;
+  }
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  std::vector<Frame> frames_;
+  std::string error_;
 };
 
 int run_plan(pt::Dispatcher& dispatcher, std::chrono::steady_clock::time_point started,
@@ -101,12 +186,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), payload.c_str());
     _exit(1);
   }
-  auto result = pt::Json::parse(payload);
-  std::size_t items = 0;
-  for (const auto& c : result["categories"]) items += c["items"].size();
+  FinishedFigures figures;
+  if (!pt::Json::sax_parse(payload, &figures) || !figures.total_cleanable) {
+    std::fprintf(stderr, "scan-finished payload unreadable: %s\n",
+                 figures.error().empty() ? "no totalCleanable" : figures.error().c_str());
+    _exit(1);
+  }
   std::printf("scan finished in %lld ms: %zu categories, %zu items, totalCleanable %llu\n",
-              static_cast<long long>(ms.count()), result["categories"].size(), items,
-              static_cast<unsigned long long>(result["totalCleanable"].get<std::uint64_t>()));
+              static_cast<long long>(ms.count()), figures.categories, figures.items,
+              static_cast<unsigned long long>(*figures.total_cleanable));
   std::fflush(nullptr);
   // Pool threads are not awaited, as in the programs.
   _exit(0);
