@@ -1,10 +1,7 @@
 #include "scanner/smart_scan.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "lib/log_files.hpp"
 #include "lib/permission_probes.hpp"
@@ -15,6 +12,7 @@
 #include "scanner/load_cleanup_rules.hpp"
 #include "scanner/scan_context.hpp"
 #include "scanner/scan_index.hpp"
+#include "scanner/scan_memory.hpp"
 #include "util/saturating.hpp"
 #include "util/time_text.hpp"
 
@@ -32,18 +30,6 @@ bool needs_index(const std::optional<std::vector<std::string>>& categories) {
   return wants(categories, "large-files") || wants(categories, "dev-data");
 }
 
-// Freeing a few hundred thousand paths takes a while; the result need not wait for it.
-// The walk's threads left their memory in many heaps: what is free goes back to the
-// system, so a long-running program does not keep every scan's peak.
-void free_in_background(std::optional<ScanIndex>& index) {
-  if (!index) return;
-  std::thread([doomed = std::move(*index)]() mutable {
-    doomed = ScanIndex{};
-    ::malloc_trim(0);
-  }).detach();
-  index.reset();
-}
-
 class SmartScan {
  public:
   SmartScan(const AppContext& app, const std::string& scan_id, const ScanOptions& options,
@@ -56,7 +42,7 @@ class SmartScan {
     scan_id_ = scan_id;
   }
 
-  ScanOutcome run(std::optional<AiBatchSender>& ai) {
+  ScanOutcome run(std::optional<AiBatchSender>& ai, ScanMemory& memory) {
     scan_.report("filesystem", 0.02f, std::nullopt);
     scan_.roots = resolve_scan_roots(options_.roots, scan_.system_roots);
     scan_.include_hidden = options_.include_hidden.value_or(false);
@@ -66,13 +52,13 @@ class SmartScan {
         check_permission_probes(scan_.system_roots).full_disk_access;
     log_resolved_roots();
     if (scan_.cancelled()) return cancelled();
-    if (settings_.overlap_categories) return run_overlapped(ai);
-    return run_in_turn(ai);
+    if (settings_.overlap_categories) return run_overlapped(ai, memory);
+    return run_in_turn(ai, memory);
   }
 
  private:
   // The reference: the walk, then one category after another on the scan's context.
-  ScanOutcome run_in_turn(std::optional<AiBatchSender>& ai) {
+  ScanOutcome run_in_turn(std::optional<AiBatchSender>& ai, ScanMemory& memory) {
     std::optional<ScanIndex> index = walk();
     if (scan_.cancelled()) return cancelled();
     if (index) log_index(*index);
@@ -88,7 +74,7 @@ class SmartScan {
       add_category(std::move(*category), categories, ai);
     }
     if (scan_.cancelled()) return cancelled();
-    free_in_background(index);
+    if (index) memory.keep(std::move(*index));
     return finish(std::move(categories), rules);
   }
 
@@ -96,7 +82,7 @@ class SmartScan {
   // then wait for it. Each is replayed in building order once built, so events, log
   // lines, refusals and AI batches come as from `run_in_turn`. A cancel drops the
   // category whose turn it is and those after it.
-  ScanOutcome run_overlapped(std::optional<AiBatchSender>& ai) {
+  ScanOutcome run_overlapped(std::optional<AiBatchSender>& ai, ScanMemory& memory) {
     const bool indexed = needs_index(options_.categories);
     std::optional<ScanIndex> index;  // outlives the builders that read it
     // The walk keeps most of the machine; each builder's own walks take a share.
@@ -120,7 +106,7 @@ class SmartScan {
       add_category(std::move(*run.category), categories, ai);
     }
     if (scan_.cancelled()) return cancelled();
-    free_in_background(index);
+    if (index) memory.keep(std::move(*index));
     return finish(std::move(categories), rules);
   }
 
@@ -219,20 +205,29 @@ class SmartScan {
   ScanContext scan_;
 };
 
+ScanOutcome run_smart_scan_in(const AppContext& ctx, const std::string& scan_id,
+                              const ScanOptions& options, std::optional<AiBatchSender> ai,
+                              const CancelFlag& cancel, const SmartScanSettings& settings,
+                              ScanMemory& memory) {
+  SmartScan scan(ctx, scan_id, options, cancel, settings);
+  // `ai` lives until this function returns, on every path: the channel then closes.
+  return scan.run(ai, memory);
+}
+
 }  // namespace
 
 ScanOutcome run_smart_scan_with(const AppContext& ctx, const std::string& scan_id,
                                 const ScanOptions& options, std::optional<AiBatchSender> ai,
                                 const CancelFlag& cancel, const SmartScanSettings& settings) {
-  SmartScan scan(ctx, scan_id, options, cancel, settings);
-  // `ai` lives until this function returns, on every path: the channel then closes.
-  return scan.run(ai);
+  ScanMemory memory;
+  return run_smart_scan_in(ctx, scan_id, options, std::move(ai), cancel, settings, memory);
 }
 
 ScanOutcome run_smart_scan(const AppContext& ctx, const std::string& scan_id,
                            const ScanOptions& options, std::optional<AiBatchSender> ai,
-                           const CancelFlag& cancel) {
-  return run_smart_scan_with(ctx, scan_id, options, std::move(ai), cancel, SmartScanSettings{});
+                           const CancelFlag& cancel, ScanMemory& memory) {
+  return run_smart_scan_in(ctx, scan_id, options, std::move(ai), cancel, SmartScanSettings{},
+                           memory);
 }
 
 }  // namespace pt

@@ -11,6 +11,7 @@
 #include "lib/app_context.hpp"
 #include "scanner/ai_batch_sender.hpp"
 #include "scanner/scan_index.hpp"
+#include "scanner/scan_memory.hpp"
 #include "scanner/scan_options.hpp"
 #include "scanner/scan_result.hpp"
 
@@ -42,11 +43,12 @@ struct SmartScanSettings {
   std::uint64_t index_root_cap = kIndexRootCap;
 };
 
-// Owns the AI sender and drops it on return, which closes the channel.
+// Owns the AI sender and drops it on return, which closes the channel. A finished scan
+// leaves its index in `memory`, for the caller to release once the result is out.
 ScanOutcome run_smart_scan(const AppContext& ctx, const std::string& scan_id,
                            const ScanOptions& options, std::optional<AiBatchSender> ai,
-                           const CancelFlag& cancel);
-// The same with the driver's settings chosen.
+                           const CancelFlag& cancel, ScanMemory& memory);
+// The same with the driver's settings chosen; the index is released on return.
 ScanOutcome run_smart_scan_with(const AppContext& ctx, const std::string& scan_id,
                                 const ScanOptions& options, std::optional<AiBatchSender> ai,
                                 const CancelFlag& cancel, const SmartScanSettings& settings);

@@ -36,7 +36,8 @@ struct DriverFixture {
   }
 
   ScanOutcome scan(ScanOptions options, std::optional<AiBatchSender> ai = std::nullopt) {
-    return run_smart_scan(ctx, "scan-1", options, std::move(ai), cancel);
+    ScanMemory memory;
+    return run_smart_scan(ctx, "scan-1", options, std::move(ai), cancel, memory);
   }
 
   ScanResult finished(ScanOptions options) {

@@ -105,10 +105,14 @@ Json scan_cancelled_event(const ScanCancelled& cancelled) {
 void run_scan_job(const AppContext& ctx, ScanJob job) noexcept {
   auto started = std::chrono::steady_clock::now();
   CancelFlagRegistration registration(ctx, job.scan_id);
+  // Released after the announcement on every way out, so freeing the index never delays
+  // it.
+  ScanMemory memory;
   try {
     auto ai = start_ai_worker(ctx, job);
     // The sender moves into the scan and is dropped when it returns.
-    ScanOutcome outcome = job.scan(ctx, job.scan_id, job.options, std::move(ai), job.cancel);
+    ScanOutcome outcome =
+        job.scan(ctx, job.scan_id, job.options, std::move(ai), job.cancel, memory);
     registration.release();
     if (auto* cancelled = std::get_if<ScanCancelled>(&outcome)) {
       announce_cancelled(ctx, *cancelled);

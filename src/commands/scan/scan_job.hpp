@@ -1,7 +1,8 @@
 #pragma once
 // The scan job that start_scan hands to the blocking pool: starts the AI worker when a
 // provider was chosen, runs the scan, removes the cancel flag, then either announces
-// the cancellation or keeps, writes and announces the result.
+// the cancellation or keeps, writes and announces the result; what the scan left to free
+// is released only then.
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace pt {
 
 using SmartScanFn =
     std::function<ScanOutcome(const AppContext&, const std::string&, const ScanOptions&,
-                              std::optional<AiBatchSender>, const CancelFlag&)>;
+                              std::optional<AiBatchSender>, const CancelFlag&, ScanMemory&)>;
 
 struct ScanJob {
   std::string scan_id;

@@ -133,7 +133,8 @@ TEST(ScanJob, TheScanGetsAnAiSenderOnlyWhenAProviderWasChosen) {
   JobFixture f;
   bool had_sender = true;
   run_scan_job(f.ctx, f.job([&](const AppContext&, const std::string&, const ScanOptions&,
-                                std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
+                                std::optional<AiBatchSender> ai, const CancelFlag&,
+                                ScanMemory&) -> ScanOutcome {
     had_sender = ai.has_value();
     return ScanCancelled{"job-1", 0, 0, 0};
   }));
@@ -148,15 +149,16 @@ TEST(ScanJob, TheAiWorkerEndsHoweverTheScanEnds) {
   for (End end : {End::finished, End::cancelled, End::throws}) {
     JobFixture f;
     bool had_sender = false;
-    auto job = f.job([&](const AppContext&, const std::string&, const ScanOptions&,
-                         std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
-      had_sender = ai.has_value();
-      auto result = test::sample_scan_result("job-1");
-      if (ai) queue_ai_batch(*ai, result.categories[0]);
-      if (end == End::throws) throw std::runtime_error("disk vanished");
-      if (end == End::cancelled) return ScanCancelled{"job-1", 0, 0, 0};
-      return result;
-    });
+    auto job =
+        f.job([&](const AppContext&, const std::string&, const ScanOptions&,
+                  std::optional<AiBatchSender> ai, const CancelFlag&, ScanMemory&) -> ScanOutcome {
+          had_sender = ai.has_value();
+          auto result = test::sample_scan_result("job-1");
+          if (ai) queue_ai_batch(*ai, result.categories[0]);
+          if (end == End::throws) throw std::runtime_error("disk vanished");
+          if (end == End::cancelled) return ScanCancelled{"job-1", 0, 0, 0};
+          return result;
+        });
     job.provider = AiProviderConfig{
         "openai", "OpenAI", "http://127.0.0.1:" + std::to_string(test::closed_port()) + "/v1",
         "sk-test-key-123456", "m"};
@@ -187,13 +189,14 @@ TEST(ScanJob, TheAnalysisReadsAsRunningUntilTheWorkerHasReturned) {
   };
   EXPECT_FALSE(running("job-1"));
   bool during_scan = false;
-  auto job = f.job([&](const AppContext&, const std::string&, const ScanOptions&,
-                       std::optional<AiBatchSender> ai, const CancelFlag&) -> ScanOutcome {
-    during_scan = running("job-1");
-    auto result = test::sample_scan_result("job-1");
-    if (ai) queue_ai_batch(*ai, result.categories[0]);
-    return result;
-  });
+  auto job =
+      f.job([&](const AppContext&, const std::string&, const ScanOptions&,
+                std::optional<AiBatchSender> ai, const CancelFlag&, ScanMemory&) -> ScanOutcome {
+        during_scan = running("job-1");
+        auto result = test::sample_scan_result("job-1");
+        if (ai) queue_ai_batch(*ai, result.categories[0]);
+        return result;
+      });
   job.provider = AiProviderConfig{"openai", "OpenAI",
                                   "http://127.0.0.1:" + std::to_string(test::closed_port()) + "/v1",
                                   "sk-test-key-123456", "m"};

@@ -1,0 +1,32 @@
+#include "scanner/scan_memory.hpp"
+
+#include <malloc.h>
+
+#include <thread>
+
+namespace pt {
+
+ScanMemory::~ScanMemory() {
+  release();
+}
+
+void ScanMemory::keep(ScanIndex index) {
+  index_ = std::move(index);
+}
+
+void ScanMemory::release() noexcept {
+  if (!index_) return;
+  try {
+    // The walk's threads left their memory in many heaps: what is free goes back to the
+    // system, so a long-running program does not keep every scan's peak.
+    std::thread([doomed = std::move(*index_)]() mutable {
+      doomed = ScanIndex{};
+      ::malloc_trim(0);
+    }).detach();
+  } catch (...) {
+    // No thread to spare: the memory is freed here instead.
+  }
+  index_.reset();
+}
+
+}  // namespace pt
