@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <future>
 #include <memory>
 
 #include "commands/ai/running_ai_analysis.hpp"
@@ -66,17 +67,19 @@ void announce_cancelled(const AppContext& ctx, const ScanCancelled& cancelled) {
 
 void finish(const AppContext& ctx, const ScanResult& result) {
   store_scan_result(*ctx.state->scan_results, result);
-  // One rendering serves the files and the event; the event goes out once the files are
-  // in place, since the page may read them as soon as it hears of the result.
+  // One rendering serves the files and the event: the event's compact text is taken
+  // from the files' while they are written.
   std::string text = write_scan_result_json(result);
+  auto payload = std::async(std::launch::async, [&text] { return compact_from_pretty(text); });
   write_finished_scan_files(result, text);
-  ctx.emit_rendered("scan-finished", compact_from_pretty(text));
   Json context = Json::object();
   context["scanId"] = result.scan_id;
   context["durationMs"] = result.duration_ms;
   context["totalCleanable"] = result.total_cleanable;
   context["categoryCount"] = result.categories.size();
   log_backend("info", "scan", "Scan finished", context);
+  // Last: whoever hears of the result may at once read the files and the log line.
+  ctx.emit_rendered("scan-finished", payload.get());
 }
 
 void report_failure(const AppContext& ctx, const std::string& scan_id, const std::string& error,

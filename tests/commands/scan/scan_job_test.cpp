@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -94,6 +95,35 @@ TEST(ScanJob, FilesAndEventCarryTheResultsOwnTexts) {
   EXPECT_EQ(*own, *last);
   ASSERT_EQ(f.events->events().size(), 1u);
   EXPECT_EQ(f.events->events()[0].payload_json, serialize_scan_result(result));
+}
+
+// What the page may read as soon as it hears "scan-finished": the kept result, the
+// three files and the log line are all there when the event is delivered.
+class FinishWitness : public EventSink {
+ public:
+  explicit FinishWitness(std::function<void()> look) : look_(std::move(look)) {}
+  void deliver(const std::string& name, const std::string&) noexcept override {
+    if (name == "scan-finished") look_();
+  }
+
+ private:
+  std::function<void()> look_;
+};
+
+TEST(ScanJob, EverythingAFinishedScanLeavesIsInPlaceWhenItIsAnnounced) {
+  JobFixture f;
+  auto result = test::sample_scan_result("job-1");
+  bool looked = false;
+  f.ctx.events = std::make_shared<FinishWitness>([&] {
+    looked = true;
+    EXPECT_EQ(find_scan_result(*f.ctx.state->scan_results, std::string("job-1")), result);
+    EXPECT_EQ(load_last_scan(), result);
+    EXPECT_EQ(load_stored_scan_result("job-1"), result);
+    EXPECT_EQ(load_last_scan_summary(), summarize_scan_result(result));
+    EXPECT_NE(f.log_text().find("Scan finished | "), std::string::npos);
+  });
+  run_scan_job(f.ctx, f.job([&](auto&&...) -> ScanOutcome { return result; }));
+  EXPECT_TRUE(looked);
 }
 
 TEST(ScanJob, CancelledScanIsAnnouncedAndLeavesNothing) {
