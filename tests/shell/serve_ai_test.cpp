@@ -74,6 +74,26 @@ TEST(ServeAiTest, ProviderTestAndModelList) {
   EXPECT_EQ(fake.requests().size(), 3u);
 }
 
+// libcurl (and the TLS stacks under it) costs every start several milliseconds, so the
+// server maps it only once a request needs it.
+TEST(ServeAiTest, LibcurlIsLoadedOnlyWhenARequestNeedsIt) {
+  test::TempHome home;
+  FakeAiProvider fake;
+  ServeProcess serve({.home = home.home()});
+  auto maps_libcurl = [&] {
+    auto maps = read_file("/proc/" + std::to_string(serve.pid()) + "/maps");
+    EXPECT_TRUE(maps) << maps.error();
+    return maps && maps->find("/libcurl") != std::string::npos;
+  };
+  EXPECT_EQ(serve.invoke("get_log_directory")["ok"], true);
+  EXPECT_FALSE(maps_libcurl());
+  fake.on("POST", "/v1/chat/completions", {.body = test::openai_reply(R"({"message":"OK"})")});
+  EXPECT_EQ(
+      serve.invoke("test_ai_provider", {{"provider", provider("deepseek", fake.url("/v1"), "k")}}),
+      ok({{"ok", true}, {"message", "OK"}}));
+  EXPECT_TRUE(maps_libcurl());
+}
+
 TEST(ServeAiTest, LocalOllamaThroughTheFixedAddress) {
   test::TempHome home;
   FakeAiProvider fake;

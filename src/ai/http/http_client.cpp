@@ -1,10 +1,8 @@
 #include "ai/http/http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <cctype>
-#include <mutex>
 
+#include "ai/http/curl_api.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -13,18 +11,14 @@ namespace {
 // Loopback never goes through a proxy taken from the environment.
 constexpr const char* kNoProxy = "localhost,127.0.0.1,::1";
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlApi* curl = nullptr;
+  void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 bool append(Slist& list, const std::string& line) {
-  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  curl_slist* grown = list.get_deleter().curl->slist_append(list.get(), line.c_str());
   if (!grown) return false;
   (void)list.release();
   list.reset(grown);
@@ -102,10 +96,12 @@ bool is_valid_header_value(std::string_view value) {
 }
 
 struct HttpClient::Handle {
+  explicit Handle(const CurlApi* api) : api(api), connect_to(nullptr, SlistDeleter{api}) {}
+  const CurlApi* api;
   CURL* curl = nullptr;
   Slist connect_to;
   ~Handle() {
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) api->easy_cleanup(curl);
   }
 };
 
@@ -116,34 +112,36 @@ HttpClient::~HttpClient() = default;
 
 Result<HttpClient> make_http_client(std::chrono::milliseconds timeout,
                                     const HttpTestRoutes& routes) {
-  init_curl_once();
-  auto handle = std::make_unique<HttpClient::Handle>();
-  handle->curl = curl_easy_init();
-  if (!handle->curl) return fail(curl_easy_strerror(CURLE_FAILED_INIT));
+  auto api = curl_api();
+  if (!api) return fail(api.error());
+  const CurlApi& curl = **api;
+  auto handle = std::make_unique<HttpClient::Handle>(*api);
+  handle->curl = curl.easy_init();
+  if (!handle->curl) return fail(curl.easy_strerror(CURLE_FAILED_INIT));
   CURL* c = handle->curl;
   long ms = static_cast<long>(std::max<std::chrono::milliseconds::rep>(timeout.count(), 1));
   CURLcode rc = CURLE_OK;
   auto set = [&](CURLcode r) {
     if (rc == CURLE_OK) rc = r;
   };
-  set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
-  set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms));
-  set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms));
-  set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
-  set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
-  set(curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-  set(curl_easy_setopt(c, CURLOPT_NOPROXY, kNoProxy));
-  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
-  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
+  set(curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
+  set(curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, ms));
+  set(curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms));
+  set(curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
+  set(curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
+  set(curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+  set(curl.easy_setopt(c, CURLOPT_NOPROXY, kNoProxy));
+  set(curl.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
+  set(curl.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
   // A proxy's own CONNECT answer must not count as the server's headers.
-  set(curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
-  set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header));
-  set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body));
+  set(curl.easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
+  set(curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header));
+  set(curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body));
   for (const auto& entry : routes.connect_to)
-    if (!append(handle->connect_to, entry)) return fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
-  if (handle->connect_to) set(curl_easy_setopt(c, CURLOPT_CONNECT_TO, handle->connect_to.get()));
-  if (!routes.ca_file.empty()) set(curl_easy_setopt(c, CURLOPT_CAINFO, routes.ca_file.c_str()));
-  if (rc != CURLE_OK) return fail(curl_easy_strerror(rc));
+    if (!append(handle->connect_to, entry)) return fail(curl.easy_strerror(CURLE_OUT_OF_MEMORY));
+  if (handle->connect_to) set(curl.easy_setopt(c, CURLOPT_CONNECT_TO, handle->connect_to.get()));
+  if (!routes.ca_file.empty()) set(curl.easy_setopt(c, CURLOPT_CAINFO, routes.ca_file.c_str()));
+  if (rc != CURLE_OK) return fail(curl.easy_strerror(rc));
   return HttpClient(std::move(handle));
 }
 
@@ -152,12 +150,13 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) {
     if (!is_valid_header_name(name)) return fail("invalid header name");
     if (!is_valid_header_value(value)) return fail("invalid header value");
   }
+  const CurlApi& curl = *handle_->api;
   CURL* c = handle_->curl;
-  Slist headers;
+  Slist headers(nullptr, SlistDeleter{&curl});
   for (const auto& [name, value] : request.headers)
-    if (!append(headers, name + ": " + value)) return fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+    if (!append(headers, name + ": " + value)) return fail(curl.easy_strerror(CURLE_OUT_OF_MEMORY));
   // No "Expect: 100-continue" round trip before a body.
-  if (!append(headers, "Expect:")) return fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+  if (!append(headers, "Expect:")) return fail(curl.easy_strerror(CURLE_OUT_OF_MEMORY));
 
   Exchange ex;
   ex.request = &request;
@@ -165,36 +164,36 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) {
   auto set = [&](CURLcode r) {
     if (rc == CURLE_OK) rc = r;
   };
-  set(curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()));
-  set(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()));
-  set(curl_easy_setopt(c, CURLOPT_HEADERDATA, &ex));
-  set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex));
+  set(curl.easy_setopt(c, CURLOPT_URL, request.url.c_str()));
+  set(curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()));
+  set(curl.easy_setopt(c, CURLOPT_HEADERDATA, &ex));
+  set(curl.easy_setopt(c, CURLOPT_WRITEDATA, &ex));
   if (request.method == "POST") {
-    set(curl_easy_setopt(c, CURLOPT_POST, 1L));
-    set(curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+    set(curl.easy_setopt(c, CURLOPT_POST, 1L));
+    set(curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size())));
-    set(curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data()));
+    set(curl.easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data()));
   } else {
-    set(curl_easy_setopt(c, CURLOPT_HTTPGET, 1L));
+    set(curl.easy_setopt(c, CURLOPT_HTTPGET, 1L));
   }
-  if (rc != CURLE_OK) return fail(curl_easy_strerror(rc));
+  if (rc != CURLE_OK) return fail(curl.easy_strerror(rc));
 
-  rc = curl_easy_perform(c);
+  rc = curl.easy_perform(c);
   // The handle keeps pointers to these; the client may be used again.
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+  curl.easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+  curl.easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
 
   HttpResponse& response = ex.response;
   response.content_type = ex.content_type;
   if (rc == CURLE_OK) return std::move(response);
-  if (!ex.headers_done) return fail(curl_easy_strerror(rc));
+  if (!ex.headers_done) return fail(curl.easy_strerror(rc));
   if (ex.stopped_after_headers) {
     response.body.clear();
     return std::move(response);
   }
   response.read_error = ex.over_cap ? "response body is larger than " +
                                           std::to_string(request.max_body_bytes) + " bytes"
-                                    : std::string(curl_easy_strerror(rc));
+                                    : std::string(curl.easy_strerror(rc));
   return std::move(response);
 }
 
