@@ -59,9 +59,9 @@ std::vector<CleanItem> scan_dev_data(const ScanIndex& index, ScanContext& ctx) {
     ++n;
     float p = progress_along(0.54f, 0.16f, n, total);
     if (n % 300 == 0) ctx.report(phase, p, display_path(e.path));
-    auto parts = path_components(e.path);
-    if (parts.empty() || parts.back() == "/" || !is_valid_utf8(parts.back())) continue;
-    auto reason = dev_dir_description(parts.back());
+    // Most folders are no developer folder: their name is looked at without splitting
+    // the path. Every name the table knows is ASCII, so a match is valid UTF-8.
+    auto reason = dev_dir_description(path_last_component(e.path));
     if (!reason) continue;
     if (!seen.insert(e.path).second) continue;
     std::uint64_t size = std::max(index_path_size(&index, e.path, kDevDataSizeCap), e.size);

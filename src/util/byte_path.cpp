@@ -19,6 +19,22 @@ std::vector<std::string_view> path_components(std::string_view path) {
   return out;
 }
 
+std::string_view path_last_component(std::string_view path) {
+  // The last component that is not "."; path_components keeps a "." only as the first
+  // component of a relative path, and "/" heads an absolute one.
+  std::size_t end = path.size();
+  while (end > 0) {
+    while (end > 0 && path[end - 1] == '/') --end;
+    std::size_t start = end;
+    while (start > 0 && path[start - 1] != '/') --start;
+    std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") return part;
+    end = start;
+  }
+  if (path.empty()) return {};
+  return path[0] == '/' ? path.substr(0, 1) : std::string_view(".");
+}
+
 bool path_equal_or_under(std::string_view path, std::string_view base) {
   auto p = path_components(path);
   auto b = path_components(base);

@@ -7,6 +7,9 @@
 namespace pt {
 
 std::vector<std::string_view> path_components(std::string_view path);
+// The last of path_components(path), found without listing the others; empty when
+// there is none.
+std::string_view path_last_component(std::string_view path);
 // True when `path` equals `base` or lies below it (component-wise; repeated and
 // trailing slashes do not matter; ".." is not resolved).
 bool path_equal_or_under(std::string_view path, std::string_view base);
