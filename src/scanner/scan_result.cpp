@@ -33,12 +33,16 @@ void serialize_permission_diagnostics(Json& object, const ScanPermissionDiagnost
 }
 
 Json scan_result_to_json(const ScanResult& result) {
+  return scan_result_to_json_with(result, list_to_json(result.categories, category_to_json));
+}
+
+Json scan_result_to_json_with(const ScanResult& result, Json categories) {
   Json out = Json::object();
   out["scanId"] = result.scan_id;
   out["scannedAt"] = result.scanned_at;
   out["durationMs"] = result.duration_ms;
   out["totalCleanable"] = result.total_cleanable;
-  out["categories"] = list_to_json(result.categories, category_to_json);
+  out["categories"] = std::move(categories);
   out["aiSummary"] = result.ai_summary;
   serialize_permission_diagnostics(out, result.permission_diagnostics);
   return out;
@@ -46,10 +50,6 @@ Json scan_result_to_json(const ScanResult& result) {
 
 std::string serialize_scan_result(const ScanResult& result) {
   return to_compact(scan_result_to_json(result));
-}
-
-std::string write_scan_result_json(const ScanResult& result) {
-  return to_pretty(scan_result_to_json(result));
 }
 
 Result<Category> read_category(const Json& value) {

@@ -53,6 +53,8 @@ Json permission_diagnostics_to_json(const ScanPermissionDiagnostics& diagnostics
 // The member "permissionDiagnostics" with its object.
 void serialize_permission_diagnostics(Json& object, const ScanPermissionDiagnostics& diagnostics);
 Json scan_result_to_json(const ScanResult& result);
+// The same with `categories` standing for the result's own.
+Json scan_result_to_json_with(const ScanResult& result, Json categories);
 
 // Compact text (event payload, command answer) and pretty text (files, export).
 std::string serialize_scan_result(const ScanResult& result);

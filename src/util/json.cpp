@@ -320,6 +320,12 @@ std::string to_pretty(const Json& value) {
   return out;
 }
 
+std::string to_pretty_at(const Json& value, int level) {
+  std::string out;
+  write_value(out, value, 2, level);
+  return out;
+}
+
 std::string to_compact(const Json& value) {
   std::string out;
   write_value(out, value, -1, 0);

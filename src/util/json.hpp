@@ -34,6 +34,9 @@ Result<Json> parse_json_text(std::string_view text);
 
 // Two-space indentation, no final line break.
 std::string to_pretty(const Json& value);
+// The text to_pretty gives `value` where it stands `level` levels deep in a larger
+// value, so parts of one text can be written apart and joined.
+std::string to_pretty_at(const Json& value, int level);
 std::string to_compact(const Json& value);
 // The compact text of a text written by to_pretty, the layout's white space outside
 // strings dropped: one rendering then serves both forms.

@@ -194,6 +194,22 @@ TEST(ScanResultJson, PrettyFormIsExact) {
   EXPECT_EQ(write_scan_result_json(sample_result()), kExpectedPretty);
 }
 
+// The categories are written apart and joined into the result's text: the same bytes
+// as one rendering of the whole, however many there are and whatever the texts around
+// them hold.
+TEST(ScanResultJson, CategoriesWrittenApartJoinAsOneRendering) {
+  const ScanResult base = sample_result();
+  for (std::size_t n : {0u, 1u, 2u, 3u, 6u}) {
+    ScanResult r = base;
+    r.categories.clear();
+    for (std::size_t i = 0; i < n; ++i) r.categories.push_back(base.categories[i % 2]);
+    r.scan_id = "id\n  \"categories\": []";
+    r.ai_summary = "\n  \"categories\": [\n";
+    r.permission_diagnostics.skipped_paths = {"~/\"categories\": []"};
+    EXPECT_EQ(write_scan_result_json(r), to_pretty(scan_result_to_json(r))) << n << " categories";
+  }
+}
+
 TEST(ScanResultJson, CompactFormHasNoWhitespace) {
   auto text = serialize_scan_result(sample_result());
   EXPECT_EQ(text.find('\n'), std::string::npos);
