@@ -7,6 +7,7 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
+#include "util/parallel_for.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -49,7 +50,13 @@ std::uint64_t index_path_size(const ScanIndex* index, const std::string& path, s
 
 std::vector<CleanItem> scan_dev_data(const ScanIndex& index, ScanContext& ctx) {
   const std::string phase = "dev-data";
-  std::vector<CleanItem> items;
+  // A found folder, counted and reported in walk order; its item is made afterwards.
+  struct Found {
+    const std::string* path;
+    std::uint64_t size;
+    std::string reason;
+  };
+  std::vector<Found> found;
   std::set<std::string> seen;
   const std::uint64_t total = index.entries.empty() ? 1 : index.entries.size();
   std::uint64_t n = 0;
@@ -68,11 +75,16 @@ std::vector<CleanItem> scan_dev_data(const ScanIndex& index, ScanContext& ctx) {
     if (size == 0) continue;
     ctx.counters.add_item(size);
     ctx.report(phase, p, display_path(e.path));
-    CleanItem item =
-        make_clean_item(phase, e.path, size, Safety::careful, false, "dev-data", std::nullopt);
-    item.reason = std::move(*reason);
-    items.push_back(std::move(item));
+    found.push_back(Found{&e.path, size, std::move(*reason)});
   }
+  // Each item reads its folder's facts and lists it: the folders are read side by side.
+  std::vector<CleanItem> items(found.size());
+  parallel_for(found.size(), ctx.walk_threads, [&](std::size_t i) {
+    CleanItem item = make_clean_item(phase, *found[i].path, found[i].size, Safety::careful, false,
+                                     "dev-data", std::nullopt);
+    item.reason = std::move(found[i].reason);
+    items[i] = std::move(item);
+  });
   keep_largest(items, kDevDataKept);
   return items;
 }

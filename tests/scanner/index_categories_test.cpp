@@ -1,6 +1,10 @@
 // The categories read from the shared index: large files and developer data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "scanner/apply_cleanup_rules.hpp"
 #include "scanner/category_builders.hpp"
 #include "scanner/dev_data.hpp"
@@ -186,6 +190,38 @@ TEST_F(IndexCategories, NestedNodeModulesGiveOneItem) {
   const CleanItem* venv = find_item(hidden, "~/Documents/p/.venv");
   ASSERT_NE(venv, nullptr);
   EXPECT_EQ(venv->reason, "Python 虚拟环境，通常可以按项目依赖重新创建。");
+}
+
+// The items are made side by side: each still carries its own folder's facts, and
+// equal sizes keep the walk's order.
+TEST_F(IndexCategories, DeveloperItemsEachDescribeTheirOwnFolder) {
+  const char* names[] = {"node_modules", "target", "Pods", "DerivedData", "venv", "__pycache__"};
+  for (int i = 0; i < 12; ++i) {
+    std::string folder = "Documents/p" + std::to_string(i) + "/" + names[i % 6];
+    // Sizes 100, 200, 300 repeated: ties among them.
+    home.write(folder + "/f" + std::to_string(i), std::string(100 * (1 + i % 3), 'x'));
+  }
+  set_roots({"Documents"});
+  ctx.walk_threads = 4;
+  Category c = dev_data();
+  ASSERT_EQ(c.items.size(), 12u);
+  std::vector<int> order;
+  for (const CleanItem& item : c.items) {
+    int i = std::stoi(item.path.substr(std::string("~/Documents/p").size()));
+    order.push_back(i);
+    EXPECT_EQ(item.name, names[i % 6]);
+    EXPECT_EQ(item.size, 100u * (1 + i % 3));
+    ASSERT_TRUE(item.meta);
+    EXPECT_EQ(item.meta->child_count, 1u);
+    EXPECT_EQ(item.meta->sample_children, std::vector<std::string>{"f" + std::to_string(i)});
+  }
+  // The walk's order of the folders, sorted by size with ties kept in it.
+  std::vector<int> expected;
+  for (const ScanIndexEntry& e : build_scan_index(ctx).entries)
+    if (e.is_dir && e.size != 0)
+      expected.push_back(std::stoi(e.path.substr(e.path.find("/Documents/p") + 12)));
+  std::stable_sort(expected.begin(), expected.end(), [](int a, int b) { return a % 3 > b % 3; });
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(IndexCategories, CacheFolderOfTheHomeIsScannedEvenWhenHidden) {
