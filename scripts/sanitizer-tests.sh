@@ -2,8 +2,9 @@
 # The C++ tests under the sanitizers, each build in a folder of its own with warnings as
 # errors: every GoogleTest test under address + undefined behaviour (build-asan), and the
 # threaded parts (parallel walk, scan index, categories built beside it, blocking pool,
-# event hub, serial executor) under the thread sanitizer (build-tsan). The page's tests,
-# the browser tests and the window's smoke test run only in the plain build.
+# event hub, serial executor, the one-click plan's folder sizes) under the thread
+# sanitizer (build-tsan). The page's tests, the browser tests and the window's smoke
+# test run only in the plain build.
 #   PELLACOR_JOBS=N   build and test jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."

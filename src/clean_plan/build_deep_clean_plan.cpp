@@ -1,6 +1,7 @@
 #include "clean_plan/build_deep_clean_plan.hpp"
 
 #include "apps/installed_apps.hpp"
+#include "clean_plan/plan_folder_sizes.hpp"
 #include "clean_plan/plan_sources.hpp"
 #include "platform/libplist_reader.hpp"
 
@@ -24,19 +25,14 @@ DeepCleanPlan build_deep_clean_plan(const Prefs& prefs, const PlanEnvironment& e
   // Read once for the two sources that need them.
   auto apps = env.plist ? collect_installed_apps(env.roots, *env.plist)
                         : collect_installed_apps(env.roots, LibplistReader{});
-  // The sources measure folders one by one; a first run finds out which (nothing a
-  // source decides before its measure depends on another measure), so the folders are
-  // measured at once and the real run reads their sizes.
-  std::vector<PlanSizeRequest> requests;
-  PlanEnvironment noting = env;
-  noting.size_requests = &requests;
-  PlanDraft scratch;
-  run_plan_sources(scratch, prefs, noting, apps);
-  PlanEnvironment measured = env;
-  measured.sizes_ahead = std::make_shared<const PlanSizes>(measure_plan_sizes(requests, env));
-
+  // The sources run once; the folders they measure are sized meanwhile on other
+  // threads, and their items enter the plan afterwards in the order offered.
+  PlanFolderSizes folder_sizes(env.runner, env.du_program);
+  PlanEnvironment measuring = env;
+  measuring.folder_sizes = &folder_sizes;
   PlanDraft draft;
-  run_plan_sources(draft, prefs, measured, apps);
+  run_plan_sources(draft, prefs, measuring, apps);
+  settle_plan_draft(draft, prefs, folder_sizes.sizes());
   return finish_deep_clean_plan(std::move(draft.groups), std::move(scanned_at));
 }
 

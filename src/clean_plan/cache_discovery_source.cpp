@@ -44,7 +44,6 @@ void add_cache_discovery_candidates(PlanDraft& draft, const Prefs& prefs,
     item.evidence = {"来自 ~/Library/Caches"};
     item.group_id = "app-cache";
     item.kind = "app-cache";
-    item.size_bytes = env.measure(path, kDiscoverySizeCap);
     item.confidence = matches_any_key(keys, lower) ? Confidence::high
                       : lower.starts_with("com.")  ? Confidence::medium
                                                    : Confidence::low;
@@ -54,7 +53,7 @@ void add_cache_discovery_candidates(PlanDraft& draft, const Prefs& prefs,
     item.reason =
         apple ? "系统命名缓存需要用户确认后再清理。" : "用户应用缓存通常可由应用重新生成。";
     item.rule_id = "app-cache-discovery";
-    add_item_to_group(draft, prefs, std::move(item));
+    add_measured_item(draft, prefs, env, std::move(item), path, kDiscoverySizeCap);
   }
 }
 

@@ -37,7 +37,6 @@ void add_claude_version_candidates(PlanDraft& draft, const Prefs& prefs,
                                      : std::string("Claude Code old version");
     item.group_id = "developer-tools";
     item.kind = "known-cache";
-    item.size_bytes = env.measure(path, kVersionSizeCap);
     item.risk = Safety::safe;
     item.confidence = Confidence::high;
     item.evidence = {"Zorv 风格 Claude Code 旧版本保留策略"};
@@ -45,7 +44,7 @@ void add_claude_version_candidates(PlanDraft& draft, const Prefs& prefs,
     item.default_selected = true;
     item.requires_confirmation = false;
     item.rule_id = "zorv-preset:claude_old_versions";
-    add_item_to_group(draft, prefs, std::move(item));
+    add_measured_item(draft, prefs, env, std::move(item), path, kVersionSizeCap);
   }
 }
 

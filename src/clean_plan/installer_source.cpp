@@ -139,13 +139,12 @@ void add_user_installer_folder(PlanDraft& draft, const Prefs& prefs, const PlanE
   item.reason = receipts
                     ? "用户级 package receipt 或安装记录，可能用于排查安装来源，删除前需要确认。"
                     : "安装器残留目录，通常可清理，但删除前需要确认不再用于安装恢复。";
-  item.size_bytes = env.measure(path, kInstallerSizeCap);
   item.risk = Safety::careful;
   item.confidence = Confidence::medium;
   item.default_selected = false;
   item.requires_confirmation = true;
   item.rule_id = "installer-artifact:user-leftover";
-  add_item_to_group(draft, prefs, std::move(item));
+  add_measured_item(draft, prefs, env, std::move(item), path, kInstallerSizeCap);
 }
 
 }  // namespace

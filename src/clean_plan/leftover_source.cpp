@@ -57,8 +57,6 @@ void add_leftover_candidates(PlanDraft& draft, const Prefs& prefs, const PlanEnv
           lower.starts_with("io.")))
       continue;
     if (!old_enough(walk_stat(path), env.now)) continue;
-    std::uint64_t size = env.measure(path, kLeftoverSizeCap);
-    if (size == 0) continue;
     DeepCleanItem item = make_plan_candidate(path);
     item.label = "卸载残留 · " + name;
     item.evidence = {"Zorv 风格 Application Support 孤儿目录检测"};
@@ -67,13 +65,13 @@ void add_leftover_candidates(PlanDraft& draft, const Prefs& prefs, const PlanEnv
         "目录未匹配到当前已安装应用，可能是卸载残留；删除前建议确认不再需要。";
     item.group_id = "app-leftovers";
     item.kind = "app-leftover";
-    item.size_bytes = size;
     item.risk = Safety::careful;
     item.confidence = Confidence::medium;
     item.default_selected = false;
     item.requires_confirmation = true;
     item.rule_id = "zorv-app-leftover";
-    add_item_to_group(draft, prefs, std::move(item));
+    // An empty folder stays out: add_item_to_group drops a size of 0.
+    add_measured_item(draft, prefs, env, std::move(item), path, kLeftoverSizeCap);
   }
 }
 

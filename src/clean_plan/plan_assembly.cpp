@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "clean_plan/plan_folder_sizes.hpp"
 #include "clean_plan/protection_rules.hpp"
 #include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
@@ -36,6 +37,28 @@ std::string identity_text(const FileIdentity& id) {
   return "inode:" + std::to_string(id.dev) + ":" + std::to_string(id.ino);
 }
 
+void admit_item(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item) {
+  if (item.size_bytes == 0) return;
+  // The program's own files (preferences, history, logs) are never offered.
+  if (auto own = app_data_dir(); own && path_equal_or_under(acting_path(item), *own)) return;
+  // Ids hash the path's text form. A name that is not valid UTF-8 shares that text with
+  // its look-alikes, so a rebuilt plan could give its id to a sibling never shown.
+  if (!is_valid_utf8(item.real_path)) return;
+  if (!draft.seen_paths.insert(item.path).second) return;
+  if (is_protected_by_rules(acting_path(item), prefs)) {
+    item.is_protected = true;
+    item.default_selected = false;
+    item.requires_confirmation = true;
+    item.reason += " 已被排除路径保护。";
+  }
+  for (auto& group : draft.groups) {
+    if (group.id == item.group_id) {
+      group.items.push_back(std::move(item));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::string path_identity_key(const std::string& path) {
@@ -55,24 +78,31 @@ int deep_clean_item_priority(const DeepCleanItem& item) {
 }
 
 void add_item_to_group(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item) {
-  if (item.size_bytes == 0) return;
-  // The program's own files (preferences, history, logs) are never offered.
-  if (auto own = app_data_dir(); own && path_equal_or_under(acting_path(item), *own)) return;
-  // Ids hash the path's text form. A name that is not valid UTF-8 shares that text with
-  // its look-alikes, so a rebuilt plan could give its id to a sibling never shown.
-  if (!is_valid_utf8(item.real_path)) return;
-  if (!draft.seen_paths.insert(item.path).second) return;
-  if (is_protected_by_rules(acting_path(item), prefs)) {
-    item.is_protected = true;
-    item.default_selected = false;
-    item.requires_confirmation = true;
-    item.reason += " 已被排除路径保护。";
+  if (!draft.waiting.empty()) {
+    draft.waiting.push_back(WaitingItem{std::move(item), std::nullopt});
+    return;
   }
-  for (auto& group : draft.groups) {
-    if (group.id == item.group_id) {
-      group.items.push_back(std::move(item));
-      return;
-    }
+  admit_item(draft, prefs, std::move(item));
+}
+
+void add_measured_item(PlanDraft& draft, const Prefs& prefs, const PlanEnvironment& env,
+                       DeepCleanItem item, const std::string& path, std::uint64_t cap) {
+  if (!env.folder_sizes) {
+    item.size_bytes = env.measure(path, cap);
+    add_item_to_group(draft, prefs, std::move(item));
+    return;
+  }
+  std::size_t ticket = env.folder_sizes->request(path, cap);
+  draft.waiting.push_back(WaitingItem{std::move(item), ticket});
+}
+
+void settle_plan_draft(PlanDraft& draft, const Prefs& prefs,
+                       const std::vector<std::uint64_t>& sizes) {
+  auto waiting = std::move(draft.waiting);
+  draft.waiting.clear();
+  for (auto& w : waiting) {
+    if (w.size_ticket) w.item.size_bytes = sizes.at(*w.size_ticket);
+    admit_item(draft, prefs, std::move(w.item));
   }
 }
 

@@ -2,10 +2,10 @@
 // What the one-click planner reads besides the file system and the preferences: the
 // fixed system locations, the property-list reader (package receipts), the program
 // runner (du) and the platform's Trash folder.
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "clean_plan/plan_sizes_ahead.hpp"
 #include "lib/measure_path_size.hpp"
 #include "platform/plist_reader.hpp"
 #include "platform/process_runner.hpp"
@@ -15,6 +15,7 @@
 namespace pt {
 
 struct AppContext;
+class PlanFolderSizes;
 
 struct PlanEnvironment {
   SystemRoots roots;
@@ -24,21 +25,11 @@ struct PlanEnvironment {
   std::string du_program = kDuProgram;
   SystemTime now = std::chrono::system_clock::now();
 
-  // Set: measure() only notes the request and answers 1 (a first run of the sources,
-  // finding out what they will measure).
-  std::vector<PlanSizeRequest>* size_requests = nullptr;
-  // Sizes measured ahead; a request not among them is measured when made.
-  std::shared_ptr<const PlanSizes> sizes_ahead;
+  // Set: the sources' folders are measured there while they go on, their items
+  // waiting in the draft (add_measured_item); none: each is measured when asked for.
+  PlanFolderSizes* folder_sizes = nullptr;
 
   std::uint64_t measure(const std::string& path, std::uint64_t cap) const {
-    if (size_requests) {
-      size_requests->emplace_back(path, cap);
-      return 1;
-    }
-    if (sizes_ahead) {
-      auto it = sizes_ahead->find({path, cap});
-      if (it != sizes_ahead->end()) return it->second;
-    }
     return measure_path_size(path, cap, runner.get(), du_program);
   }
 };

@@ -60,7 +60,6 @@ void add_preset_candidates(PlanDraft& draft, const Prefs& prefs, const PlanEnvir
       }
       item.group_id = plan_group_of(row.group);
       item.kind = "known-cache";
-      item.size_bytes = env.measure(path, kPresetSizeCap);
       item.risk = risk;
       item.confidence = Confidence::high;
       item.evidence = {"内置预设: " + row.id};
@@ -68,7 +67,7 @@ void add_preset_candidates(PlanDraft& draft, const Prefs& prefs, const PlanEnvir
       item.default_selected = safe && row.default_selected;
       item.requires_confirmation = !safe || row.requires_confirmation;
       item.rule_id = "zorv-preset:" + row.id;
-      add_item_to_group(draft, prefs, std::move(item));
+      add_measured_item(draft, prefs, env, std::move(item), path, kPresetSizeCap);
     }
   }
 }

@@ -18,13 +18,12 @@ void add_trash_candidate(PlanDraft& draft, const Prefs& prefs, const PlanEnviron
   item.group_id = "trash";
   item.kind = "trash";
   item.trash_entries = snapshot_entries(env.trash_folder);
-  item.size_bytes = env.measure(env.trash_folder, kTrashSizeCap);
   item.risk = Safety::careful;
   item.confidence = Confidence::high;
   item.default_selected = false;
   item.requires_confirmation = true;
   item.rule_id = "user-trash";
-  add_item_to_group(draft, prefs, std::move(item));
+  add_measured_item(draft, prefs, env, std::move(item), env.trash_folder, kTrashSizeCap);
 }
 
 }  // namespace pt

@@ -33,15 +33,19 @@ std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output) {
   return saturating_mul(*kilobytes, 1024);
 }
 
+std::optional<std::uint64_t> du_folder_size(const std::string& path, ProcessRunner* runner,
+                                            const std::string& du_program) {
+  if (!runner) return std::nullopt;
+  auto facts = stat_facts(path);
+  if (!facts || !facts->is_dir()) return std::nullopt;
+  auto out = runner->run(du_program, {"-skP", "--", path}, kDuTimeout);
+  if (!out) return std::nullopt;
+  return parse_du_kilobytes(out->out);
+}
+
 std::uint64_t measure_path_size(const std::string& path, std::uint64_t cap, ProcessRunner* runner,
                                 const std::string& du_program) {
-  auto facts = stat_facts(path);
-  if (runner && facts && facts->is_dir()) {
-    auto out = runner->run(du_program, {"-skP", "--", path}, kDuTimeout);
-    if (out) {
-      if (auto bytes = parse_du_kilobytes(out->out)) return *bytes;
-    }
-  }
+  if (auto bytes = du_folder_size(path, runner, du_program)) return *bytes;
   return path_size(path, cap);
 }
 

@@ -17,8 +17,12 @@ inline constexpr const char* kDuProgram = "/usr/bin/du";
 std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output);
 
 // For a folder (links followed): `du -skP -- <path>` through the runner, its exit
-// status and errors ignored. Not a folder, no runner, du failing to start or output
-// that is not a number: path_size with the same entry cap.
+// status and errors ignored. None when it is not a folder, there is no runner, du
+// fails to start or its output is not a number.
+std::optional<std::uint64_t> du_folder_size(const std::string& path, ProcessRunner* runner,
+                                            const std::string& du_program = kDuProgram);
+
+// du_folder_size, else path_size with the entry cap.
 std::uint64_t measure_path_size(const std::string& path, std::uint64_t cap, ProcessRunner* runner,
                                 const std::string& du_program = kDuProgram);
 

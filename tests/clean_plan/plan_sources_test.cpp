@@ -301,8 +301,8 @@ TEST(BuildDeepCleanPlan, EmptyHomeGivesAnEmptyPlan) {
   EXPECT_EQ(plan.item_count, 0u);
 }
 
-// The folders are measured ahead, at once: each once, and the plan reads the sizes du
-// gave, as when they were measured one by one (a folder du sizes at 0 stays out).
+// The folders are measured at once while the sources run: each once, and the plan reads the sizes
+// du gave, as when they were measured one by one (a folder du sizes at 0 stays out).
 TEST(BuildDeepCleanPlan, FoldersMeasuredOnceEachAhead) {
   SourceFixture f;
   std::vector<std::pair<std::string, std::uint64_t>> caches;
