@@ -124,6 +124,11 @@ const std::vector<std::string>& builtin_protected_patterns() {
 }
 
 bool glob_matches_path(std::string_view pattern, std::string_view text) {
+  // Every match begins with the pattern's text before its first wildcard, so most
+  // paths are turned away without compiling it. Compared as bytes only when both are
+  // valid UTF-8, where that is the same as comparing code points.
+  std::string_view fixed = pattern.substr(0, pattern.find_first_of(kGlobChars));
+  if (!text.starts_with(fixed) && is_valid_utf8(fixed) && is_valid_utf8(text)) return false;
   auto compiled = GlobPattern::compile(pattern);
   return compiled && compiled->matches(text);
 }

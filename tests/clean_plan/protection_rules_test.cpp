@@ -75,6 +75,12 @@ TEST(ProtectionRules, GlobMatchingRules) {
   EXPECT_FALSE(glob_matches_path("/h/x[", "/h/x["));
   EXPECT_FALSE(glob_matches_path("/h/a**b", "/h/ab"));
   EXPECT_TRUE(glob_matches_path("/h/**/x", "/h/a/b/x"));
+  // Matching is by code point: a byte that is not UTF-8 reads as U+FFFD on either side.
+  EXPECT_TRUE(glob_matches_path("/h/\xFF*", "/h/\xEF\xBF\xBDx"));
+  EXPECT_TRUE(glob_matches_path("/h/\xEF\xBF\xBD*", "/h/\xFFx"));
+  EXPECT_TRUE(glob_matches_path("/h/\xEF\xBF\xBD", "/h/\xFF"));
+  EXPECT_FALSE(glob_matches_path("/h/\xFF*", "/g/\xFFx"));
+  EXPECT_FALSE(glob_matches_path("/h/ab*", "/h/a"));
 }
 
 // A folder that holds protected data is itself protected: removing it would remove
