@@ -26,12 +26,14 @@ DeepCleanPlan build_deep_clean_plan(const Prefs& prefs, const PlanEnvironment& e
   auto apps = env.plist ? collect_installed_apps(env.roots, *env.plist)
                         : collect_installed_apps(env.roots, LibplistReader{});
   // The sources run once; the folders they measure are sized meanwhile on other
-  // threads, and their items enter the plan afterwards in the order offered.
+  // threads, and their items enter the plan afterwards in the order offered, judged
+  // against the protection rules while the last sizes come in.
   PlanFolderSizes folder_sizes(env.runner, env.du_program);
   PlanEnvironment measuring = env;
   measuring.folder_sizes = &folder_sizes;
   PlanDraft draft;
   run_plan_sources(draft, prefs, measuring, apps);
+  judge_waiting_items(draft, prefs);
   settle_plan_draft(draft, prefs, folder_sizes.sizes());
   return finish_deep_clean_plan(std::move(draft.groups), std::move(scanned_at));
 }

@@ -37,7 +37,8 @@ std::string identity_text(const FileIdentity& id) {
   return "inode:" + std::to_string(id.dev) + ":" + std::to_string(id.ino);
 }
 
-void admit_item(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item) {
+void admit_item(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item,
+                std::optional<bool> protected_by_rules = std::nullopt) {
   if (item.size_bytes == 0) return;
   // The program's own files (preferences, history, logs) are never offered.
   if (auto own = app_data_dir(); own && path_equal_or_under(acting_path(item), *own)) return;
@@ -45,7 +46,8 @@ void admit_item(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item) {
   // its look-alikes, so a rebuilt plan could give its id to a sibling never shown.
   if (!is_valid_utf8(item.real_path)) return;
   if (!draft.seen_paths.insert(item.path).second) return;
-  if (is_protected_by_rules(acting_path(item), prefs)) {
+  if (!protected_by_rules) protected_by_rules = is_protected_by_rules(acting_path(item), prefs);
+  if (*protected_by_rules) {
     item.is_protected = true;
     item.default_selected = false;
     item.requires_confirmation = true;
@@ -96,13 +98,18 @@ void add_measured_item(PlanDraft& draft, const Prefs& prefs, const PlanEnvironme
   draft.waiting.push_back(WaitingItem{std::move(item), ticket});
 }
 
+void judge_waiting_items(PlanDraft& draft, const Prefs& prefs) {
+  for (auto& w : draft.waiting)
+    w.protected_by_rules = is_protected_by_rules(acting_path(w.item), prefs);
+}
+
 void settle_plan_draft(PlanDraft& draft, const Prefs& prefs,
                        const std::vector<std::uint64_t>& sizes) {
   auto waiting = std::move(draft.waiting);
   draft.waiting.clear();
   for (auto& w : waiting) {
     if (w.size_ticket) w.item.size_bytes = sizes.at(*w.size_ticket);
-    admit_item(draft, prefs, std::move(w.item));
+    admit_item(draft, prefs, std::move(w.item), w.protected_by_rules);
   }
 }
 

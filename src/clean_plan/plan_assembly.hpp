@@ -28,6 +28,7 @@ int deep_clean_item_priority(const DeepCleanItem& item);
 struct WaitingItem {
   DeepCleanItem item;
   std::optional<std::size_t> size_ticket;  // none: its size was known when offered
+  std::optional<bool> protected_by_rules;  // set: is_protected_by_rules already asked
 };
 
 // The groups being filled and the path texts already claimed (the first claim wins).
@@ -49,6 +50,10 @@ void add_item_to_group(PlanDraft& draft, const Prefs& prefs, DeepCleanItem item)
 // folder sizes under way; then the measure is requested there and the item waits.
 void add_measured_item(PlanDraft& draft, const Prefs& prefs, const PlanEnvironment& env,
                        DeepCleanItem item, const std::string& path, std::uint64_t cap);
+
+// Asks is_protected_by_rules for every waiting item while the sizes are still being
+// measured (the answer needs no size), so letting them in only reads the answers.
+void judge_waiting_items(PlanDraft& draft, const Prefs& prefs);
 
 // Lets the waiting items in, in the order offered, with their sizes by ticket.
 void settle_plan_draft(PlanDraft& draft, const Prefs& prefs,

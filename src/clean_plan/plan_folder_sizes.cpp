@@ -4,8 +4,13 @@
 
 #include "lib/measure_path_size.hpp"
 #include "util/app_paths.hpp"
+#include "util/tree_walk.hpp"
 
 namespace pt {
+
+std::size_t plan_measure_concurrency() {
+  return std::max<std::size_t>(default_walk_threads(), 8);
+}
 
 PlanFolderSizes::PlanFolderSizes(std::shared_ptr<ProcessRunner> runner, std::string du_program,
                                  std::size_t threads)

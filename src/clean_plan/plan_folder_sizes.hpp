@@ -20,14 +20,15 @@ namespace pt {
 
 class ProcessRunner;
 
-// Folders measured at once.
-inline constexpr std::size_t kPlanMeasureConcurrency = 8;
+// Folders measured at once: one per CPU the process may use, at most 16, and at least
+// 8, as a du that reads a cold disk mostly waits.
+std::size_t plan_measure_concurrency();
 
 class PlanFolderSizes {
  public:
   // No runner: every size is a walk (path_size with the request's cap).
   PlanFolderSizes(std::shared_ptr<ProcessRunner> runner, std::string du_program,
-                  std::size_t threads = kPlanMeasureConcurrency);
+                  std::size_t threads = plan_measure_concurrency());
   // Waits for the measures under way; those not yet started are dropped.
   ~PlanFolderSizes();
   PlanFolderSizes(const PlanFolderSizes&) = delete;
