@@ -1,6 +1,6 @@
 #pragma once
 // The six sources of a one-click plan, run in this order; each hands its candidates
-// to add_item_to_group, where the first claim of a path wins.
+// to add_item_to_group or add_measured_item, where the first claim of a path wins.
 #include <string>
 #include <vector>
 
