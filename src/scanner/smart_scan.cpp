@@ -62,20 +62,9 @@ class SmartScan {
     std::optional<ScanIndex> index = walk();
     if (scan_.cancelled()) return cancelled();
     if (index) log_index(*index);
-
-    std::vector<LoadedRule> rules = load_rules();
-    std::vector<Category> categories;
-    for (std::string_view id : kCategoryOrder) {
-      if (!wants(options_.categories, id)) continue;
-      if (scan_.cancelled()) return cancelled();
-      log_category_scan_started(scan_id_, id, scan_.roots, category_log_path_list(id));
-      auto category = build_category(id, index ? &*index : nullptr, scan_);
-      if (!category) return cancelled();
-      add_category(std::move(*category), categories, ai);
-    }
-    if (scan_.cancelled()) return cancelled();
-    if (index) memory.keep(std::move(*index));
-    return finish(std::move(categories), rules);
+    return collect(index, ai, memory, [&](std::string_view id) {
+      return build_category(id, index ? &*index : nullptr, scan_);
+    });
   }
 
   // Every category starts with the walk: those that read the index do what needs none,
@@ -93,17 +82,28 @@ class SmartScan {
     if (scan_.cancelled()) return cancelled();
     if (index) log_index(*index);
     runs.index_ready(index ? &*index : nullptr);
+    return collect(index, ai, memory, [&](std::string_view id) -> std::optional<Category> {
+      CategoryRun run = runs.take(id);
+      if (!run.category || scan_.cancelled()) return std::nullopt;
+      replay_category_run(run, scan_);
+      return std::move(run.category);
+    });
+  }
 
+  // The wanted categories in building order, each from `take` (none: cancelled), then
+  // the finish. The index is kept to be freed once the result is out.
+  template <class Take>
+  ScanOutcome collect(std::optional<ScanIndex>& index, std::optional<AiBatchSender>& ai,
+                      ScanMemory& memory, Take take) {
     std::vector<LoadedRule> rules = load_rules();
     std::vector<Category> categories;
     for (std::string_view id : kCategoryOrder) {
       if (!wants(options_.categories, id)) continue;
       if (scan_.cancelled()) return cancelled();
       log_category_scan_started(scan_id_, id, scan_.roots, category_log_path_list(id));
-      CategoryRun run = runs.take(id);
-      if (!run.category || scan_.cancelled()) return cancelled();
-      replay_category_run(run, scan_);
-      add_category(std::move(*run.category), categories, ai);
+      std::optional<Category> category = take(id);
+      if (!category) return cancelled();
+      add_category(std::move(*category), categories, ai);
     }
     if (scan_.cancelled()) return cancelled();
     if (index) memory.keep(std::move(*index));
