@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git clang-format
   nlohmann-json3-dev libcurl4-openssl-dev libplist-dev libsecret-1-dev libglib2.0-dev
-  libgdk-pixbuf-2.0-dev
+  libgdk-pixbuf-2.0-dev libmimalloc-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev libgtest-dev libgmock-dev
   chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-cjk gdu xdg-utils imagemagick xdotool x11-utils

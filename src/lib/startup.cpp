@@ -1,21 +1,14 @@
 #include "lib/startup.hpp"
 
-#if __has_include(<malloc.h>)
-#include <malloc.h>
-#endif
-
 #include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
 #include "platform/system_facilities.hpp"
 #include "util/exception_text.hpp"
+#include "util/heap_settings.hpp"
 
 namespace pt {
 namespace {
-
-constexpr int kHeapArenas = 4;
-// Blocks from this size up get pages of their own, returned to the system when freed.
-constexpr int kLargeBlock = 1024 * 1024;
 
 // A poisoned field answers no value from then on: the one line that says why.
 void log_poisoned_field(std::string_view field, std::exception_ptr error) {
@@ -33,18 +26,7 @@ std::shared_ptr<AppState> make_app_state() {
 }
 
 AppContext make_app_context(SystemRoots roots, std::shared_ptr<EventSink> events) {
-  // Scans run on many threads, and glibc would give each its own heap: what a scan
-  // frees then stays with the process, scan after scan. A few heaps (set before any
-  // thread starts) keep a long-running program near what it holds, at no cost in speed.
-#ifdef M_ARENA_MAX
-  ::mallopt(M_ARENA_MAX, kHeapArenas);
-#endif
-  // A fixed bound: glibc would otherwise raise it to the size of each large block freed
-  // (a scan's index reaches several MiB), and later blocks below that would be carved
-  // from the heaps, where what outlives a scan pins their pages scan after scan.
-#ifdef M_MMAP_THRESHOLD
-  ::mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-#endif
+  settle_heap();
   AppContext ctx;
   ctx.state = make_app_state();
   ctx.events = std::move(events);

@@ -1,8 +1,8 @@
 #include "scanner/scan_memory.hpp"
 
-#include <malloc.h>
-
 #include <thread>
+
+#include "util/heap_settings.hpp"
 
 namespace pt {
 
@@ -21,7 +21,7 @@ void ScanMemory::release() noexcept {
     // system, so a long-running program does not keep every scan's peak.
     std::thread([doomed = std::move(*index_)]() mutable {
       doomed = ScanIndex{};
-      ::malloc_trim(0);
+      return_free_memory();
     }).detach();
   } catch (...) {
     // No thread to spare: the memory is freed here instead.
