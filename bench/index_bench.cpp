@@ -3,7 +3,9 @@
 // bench/scan_bench.sh (run under taskset).
 //
 //   HOME=<tree> pellacor-index-bench [--system-root DIR]
-//     prints "<ms> ms index walk: <entries> entries, <folders> folder sizes"
+//     prints "<ms> ms index walk: <entries> entries, <folders> folder sizes; <n> workers,
+//     <r> of them reserve (<j> jobs)", the reserve being the workers started when the walk
+//     found itself waiting on the disk
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,15 +25,20 @@ int main(int argc, char** argv) {
   pt::ScanProgressContext progress{nullptr, "index-bench"};
   pt::ScanCounters counters;
   pt::ScanPermissionDiagnostics diagnostics;
+  pt::IndexWalkStats stats;
+  pt::ScanIndexInput input{roots,   false,    excluded,    progress,
+                           nullptr, counters, diagnostics, pt::default_walk_threads()};
+  input.stats = &stats;
   auto started = std::chrono::steady_clock::now();
-  pt::ScanIndex index =
-      pt::build_scan_index(pt::ScanIndexInput{roots, false, excluded, progress, nullptr, counters,
-                                              diagnostics, pt::default_walk_threads()});
+  pt::ScanIndex index = pt::build_scan_index(input);
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                   started)
                 .count();
-  std::printf("%.1f ms index walk: %zu entries, %zu folder sizes\n",
-              static_cast<double>(us) / 1000.0, index.entries.size(), index.directory_sizes.size());
+  std::printf(
+      "%.1f ms index walk: %zu entries, %zu folder sizes; %u workers, %u of them reserve "
+      "(%llu jobs)\n",
+      static_cast<double>(us) / 1000.0, index.entries.size(), index.directory_sizes.size(),
+      stats.workers, stats.reserve_workers, static_cast<unsigned long long>(stats.reserve_jobs));
   std::fflush(nullptr);
   // Freeing the index is no part of the walk.
   std::_Exit(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pt {
 namespace {
@@ -58,10 +59,16 @@ void IndexFolderQueue::Pending::push(IndexFolderPtr folder) {
   std::push_heap(heap_.begin(), heap_.end(), later);
 }
 
-IndexFolderQueue::IndexFolderQueue(const IndexRules& rules, unsigned threads, std::size_t lookahead)
-    : rules_(rules), lookahead_(lookahead ? lookahead : 1), threads_(threads) {
-  workers_.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+IndexFolderQueue::IndexFolderQueue(const IndexRules& rules, IndexQueueSettings settings)
+    : rules_(rules),
+      lookahead_(settings.lookahead ? settings.lookahead : 1),
+      threads_(settings.threads ? settings.threads : 1),
+      disk_wait_(std::move(settings.disk_wait)),
+      blocks_at_start_(disk_wait_.blocks_read()),
+      stats_(settings.stats),
+      working_(threads_) {
+  workers_.reserve(threads_);
+  for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { work(false); });
 }
 
 IndexFolderQueue::~IndexFolderQueue() {
@@ -70,7 +77,23 @@ IndexFolderQueue::~IndexFolderQueue() {
     stopping_ = true;
   }
   work_cv_.notify_all();
+  // The worker that started the reserve has filled reserve_ once it is joined.
   workers_.clear();
+  auto reserve = static_cast<unsigned>(reserve_.size());
+  reserve_.clear();
+  if (stats_) *stats_ = {threads_ + reserve, reserve, reserve_jobs_.load()};
+}
+
+void IndexFolderQueue::join_reserve_if_waiting(std::chrono::steady_clock::duration took) {
+  if (took < disk_wait_.slow_job || disk_wait_.blocks_read() <= blocks_at_start_) return;
+  if (reserve_asked_.exchange(true, std::memory_order_relaxed)) return;
+  // Outside the lock: the other workers go on meanwhile. Started after the walk ended,
+  // a reserve worker sees the queue stopping and ends at once.
+  reserve_.reserve(threads_);
+  for (unsigned t = 0; t < threads_; ++t) {
+    reserve_.emplace_back([this] { work(true); });
+    working_.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 void IndexFolderQueue::add(const IndexFolderPtr& folder) {
@@ -82,14 +105,18 @@ void IndexFolderQueue::add(const IndexFolderPtr& folder) {
   work_cv_.notify_one();
 }
 
-void IndexFolderQueue::work() {
+void IndexFolderQueue::work(bool reserve) {
   IndexScratch scratch;
+  std::uint64_t jobs = 0;
   for (;;) {
     IndexFolderPtr f;
     {
       std::unique_lock lock = lock_soon(mutex_);
       for (;;) {
-        if (stopping_) return;
+        if (stopping_) {
+          if (reserve) reserve_jobs_.fetch_add(jobs, std::memory_order_relaxed);
+          return;
+        }
         if ((f = claim())) break;
         ++sleeping_;
         work_cv_.wait(lock);
@@ -97,7 +124,7 @@ void IndexFolderQueue::work() {
       }
     }
     // Each job's results are published and the next job claimed in one lock round.
-    while (f) f = perform(f, scratch, true);
+    for (; f; ++jobs) f = perform(f, scratch, true);
   }
 }
 
@@ -118,7 +145,11 @@ IndexFolderPtr IndexFolderQueue::claim() {
 
 IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, IndexScratch& scratch,
                                          bool by_worker) {
+  // Timed only until the reserve is asked for: two clock reads against a job's system calls.
+  bool timed = by_worker && !reserve_asked_.load(std::memory_order_relaxed);
+  auto began = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   perform_index_folder(*f, rules_, *this, scratch);
+  auto took = timed ? std::chrono::steady_clock::now() - began : std::chrono::nanoseconds{};
   std::size_t queued = 0;
   unsigned sleeping = 0;
   IndexFolder* finished = f.get();
@@ -153,6 +184,8 @@ IndexFolderPtr IndexFolderQueue::perform(const IndexFolderPtr& f, IndexScratch& 
   // Workers for what was queued, less the job this one goes on with.
   std::size_t wake = std::min<std::size_t>(next && queued ? queued - 1 : queued, sleeping);
   for (std::size_t i = 0; i < wake; ++i) work_cv_.notify_one();
+  // Once the results are out, so that nobody waits for them while threads start.
+  if (timed) join_reserve_if_waiting(took);
   return next;
 }
 
@@ -164,7 +197,7 @@ void IndexFolderQueue::finish_sizing(IndexFolder& f) {
 bool IndexFolderQueue::wanted(const IndexFolder& root) const {
   std::size_t unclaimed = unclaimed_sizes_.load(std::memory_order_relaxed);
   // A job for each worker is enough to keep them all on it.
-  if (unclaimed >= threads_) return false;
+  if (unclaimed >= working_.load(std::memory_order_relaxed)) return false;
   return root.size_awaited.load(std::memory_order_relaxed) ||
          sleeping_.load(std::memory_order_relaxed) > unclaimed;
 }

@@ -7,8 +7,13 @@
 // digested by workers and not yet taken. The ordered side takes each folder when it
 // reaches it: without a lock when a worker has finished it, by doing the job itself
 // when nobody has started it, and by waiting only for a folder a worker is busy with.
+//
+// It starts with `threads` workers. When one finds the walk waiting on the disk, as many
+// again join them (once, for the rest of the walk): on a cold cache more reads in flight
+// shorten the walk, while on a warm one more threads than processors only take turns.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -16,13 +21,21 @@
 #include <vector>
 
 #include "scanner/index_folder.hpp"
+#include "scanner/scan_index.hpp"
 
 namespace pt {
 
+struct IndexQueueSettings {
+  unsigned threads = 1;  // workers from the start
+  std::size_t lookahead = 200000;
+  DiskWaitSignal disk_wait;
+  IndexWalkStats* stats = nullptr;  // filled when the workers have ended
+};
+
 class IndexFolderQueue : private SizingShare {
  public:
-  IndexFolderQueue(const IndexRules& rules, unsigned threads, std::size_t lookahead);
-  // Tells the workers to end and joins them.
+  IndexFolderQueue(const IndexRules& rules, IndexQueueSettings settings);
+  // Tells the workers to end, the reserve included, and joins them.
   ~IndexFolderQueue();
   IndexFolderQueue(const IndexFolderQueue&) = delete;
   IndexFolderQueue& operator=(const IndexFolderQueue&) = delete;
@@ -57,7 +70,10 @@ class IndexFolderQueue : private SizingShare {
     std::vector<Place> heap_;
   };
 
-  void work();
+  void work(bool reserve);
+  // After a worker's job that took `took`: starts the reserve if the walk waits on the
+  // disk. Only a worker of the first ones gets here before the reserve exists.
+  void join_reserve_if_waiting(std::chrono::steady_clock::duration took);
   // Under the lock: the earliest pending job the look-ahead allows, now being worked on.
   IndexFolderPtr claim();
   // Does the job and publishes it; a worker gets the next job it claimed meanwhile.
@@ -72,6 +88,9 @@ class IndexFolderQueue : private SizingShare {
   const IndexRules& rules_;
   const std::size_t lookahead_;
   const unsigned threads_;
+  const DiskWaitSignal disk_wait_;
+  const std::uint64_t blocks_at_start_;
+  IndexWalkStats* const stats_;
   std::mutex mutex_;
   std::condition_variable work_cv_;
   Pending& pending_for(const IndexFolder& folder) {
@@ -87,9 +106,14 @@ class IndexFolderQueue : private SizingShare {
   // Changed under the lock; read without it by sizing jobs deciding whether to share.
   std::atomic<unsigned> sleeping_{0};
   std::atomic<std::size_t> unclaimed_sizes_{0};  // given kSize jobs not yet claimed
+  std::atomic<unsigned> working_;                // workers started, the reserve included
+  std::atomic<bool> reserve_asked_{false};
+  std::atomic<std::uint64_t> reserve_jobs_{0};  // added by each reserve worker as it ends
   bool stopping_ = false;
   IndexScratch ordered_scratch_;  // for the jobs the ordered side does
   std::vector<std::jthread> workers_;
+  // Filled by the worker that started the reserve, read once the first workers are joined.
+  std::vector<std::jthread> reserve_;
 };
 
 }  // namespace pt

@@ -2,11 +2,14 @@
 // The shared filesystem index of one scan: the roots walked once, so the large-file,
 // developer-data and leftover searches read it instead of walking again.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/blocks_read.hpp"
 #include "scanner/scan_context.hpp"
 
 namespace pt {
@@ -30,6 +33,22 @@ struct ScanIndex {
   std::unordered_map<std::string, std::uint64_t> directory_sizes;
 };
 
+// How the parallel walk learns that it waits on the disk (a cold cache), where more
+// reads in flight pay and more threads than processors would otherwise only take turns:
+// a worker's job slower than `slow_job` asks whether `blocks_read` grew since the walk
+// began.
+struct DiskWaitSignal {
+  std::chrono::nanoseconds slow_job = std::chrono::milliseconds(1);
+  std::function<std::uint64_t()> blocks_read = blocks_read_by_process;
+};
+
+// How the parallel walk's workers went, filled once they have ended.
+struct IndexWalkStats {
+  unsigned workers = 0;            // started, the reserve included
+  unsigned reserve_workers = 0;    // started when the walk found itself waiting on the disk
+  std::uint64_t reserve_jobs = 0;  // folders they listed or sized
+};
+
 struct ScanIndexInput {
   const std::vector<std::string>& roots;
   bool include_hidden = false;
@@ -43,6 +62,9 @@ struct ScanIndexInput {
   unsigned threads = 0;
   std::uint64_t root_cap = kIndexRootCap;  // counted entries per root
   std::size_t lookahead = 200000;          // entries built ahead and not yet joined
+  // Waiting on the disk, the workers are joined by as many again.
+  DiskWaitSignal disk_wait{};
+  IndexWalkStats* stats = nullptr;
 };
 
 // Walks the roots (120,000 counted entries each, or `root_cap`), emitting "filesystem" progress

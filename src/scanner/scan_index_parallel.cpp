@@ -288,7 +288,7 @@ ScanIndex build_scan_index_parallel(const ScanIndexInput& input) {
       f = make_measure_folder(std::move(key), input.roots[i], rv.view.plan.cap);
     folders.push_back(std::move(f));
   }
-  IndexFolderQueue queue(rules, input.threads ? input.threads : 1, input.lookahead);
+  IndexFolderQueue queue(rules, {input.threads, input.lookahead, input.disk_wait, input.stats});
   for (const IndexFolderPtr& f : folders)
     if (f) queue.add(f);
   OrderedJoin join(input, queue);

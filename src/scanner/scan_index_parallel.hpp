@@ -6,7 +6,8 @@
 
 namespace pt {
 
-// `input.threads` workers (at least one); progress as build_scan_index, without the
+// `input.threads` workers (at least one), as many again once the walk finds itself waiting
+// on the disk (`input.disk_wait`); progress as build_scan_index, without the
 // final event.
 ScanIndex build_scan_index_parallel(const ScanIndexInput& input);
 

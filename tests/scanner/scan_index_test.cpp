@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,6 +26,8 @@ struct IndexRun {
   unsigned threads = 0;
   std::uint64_t root_cap = kIndexRootCap;
   std::size_t lookahead = 200000;
+  DiskWaitSignal disk_wait;
+  IndexWalkStats* stats = nullptr;
   std::atomic<bool> cancel{false};
   std::shared_ptr<test::RecordingEvents> sink = std::make_shared<test::RecordingEvents>();
   ScanCounters counters;
@@ -33,7 +36,8 @@ struct IndexRun {
   ScanIndex run() {
     ScanProgressContext progress{sink, "scan-1"};
     return build_scan_index(ScanIndexInput{roots, include_hidden, excluded, progress, &cancel,
-                                           counters, diagnostics, threads, root_cap, lookahead});
+                                           counters, diagnostics, threads, root_cap, lookahead,
+                                           disk_wait, stats});
   }
 };
 
@@ -388,6 +392,40 @@ TEST(ScanIndexParallel, DeepAndWideDeveloperFoldersSizeAsTheSequentialIndex) {
     parallel.roots = {h.path("Documents")};
     parallel.threads = threads;
     EXPECT_EQ(dump(parallel.run(), parallel.diagnostics), expected) << threads;
+  }
+}
+
+// Every job counts as slow here, so the disk's answer alone decides: a walk that reads
+// the disk is joined by as many workers again and still gives the sequential index; one
+// that never does keeps its workers.
+TEST(ScanIndexParallel, ReserveWorkersJoinOnlyAWalkThatReadsTheDisk) {
+  test::TempHome h;
+  GeneratedTree tree(h);
+  tree.grow("Documents", 5);
+  IndexRun reference;
+  reference.roots = {h.path("Documents")};
+  std::string expected = dump(reference.run(), reference.diagnostics);
+
+  struct Case {
+    bool disk_read;
+    unsigned threads;
+    unsigned workers;  // in the end
+  };
+  for (Case c : {Case{true, 1, 2}, Case{true, 4, 8}, Case{false, 4, 4}}) {
+    std::atomic<std::uint64_t> blocks{100};
+    IndexWalkStats stats;
+    IndexRun parallel;
+    parallel.roots = {h.path("Documents")};
+    parallel.threads = c.threads;
+    parallel.disk_wait.slow_job = std::chrono::nanoseconds{0};
+    parallel.disk_wait.blocks_read = [&] { return c.disk_read ? blocks.fetch_add(8) : 100; };
+    parallel.stats = &stats;
+    EXPECT_EQ(dump(parallel.run(), parallel.diagnostics), expected) << c.disk_read << c.threads;
+    EXPECT_EQ(stats.workers, c.workers) << c.disk_read << c.threads;
+    EXPECT_EQ(stats.reserve_workers, c.workers - c.threads) << c.disk_read << c.threads;
+    if (!c.disk_read) {
+      EXPECT_EQ(stats.reserve_jobs, 0u);
+    }
   }
 }
 
