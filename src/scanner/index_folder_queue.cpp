@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace pt {
@@ -89,10 +90,14 @@ void IndexFolderQueue::join_reserve_if_waiting(std::chrono::steady_clock::durati
   if (reserve_asked_.exchange(true, std::memory_order_relaxed)) return;
   // Outside the lock: the other workers go on meanwhile. Started after the walk ended,
   // a reserve worker sees the queue stopping and ends at once.
-  reserve_.reserve(threads_);
-  for (unsigned t = 0; t < threads_; ++t) {
-    reserve_.emplace_back([this] { work(true); });
-    working_.fetch_add(1, std::memory_order_relaxed);
+  try {
+    reserve_.reserve(threads_);
+    for (unsigned t = 0; t < threads_; ++t) {
+      reserve_.emplace_back([this] { work(true); });
+      working_.fetch_add(1, std::memory_order_relaxed);
+    }
+  } catch (const std::exception&) {
+    // No more threads to be had (a busy server): the walk goes on with those it has.
   }
 }
 

@@ -4,7 +4,7 @@
 
 namespace pt {
 
-// Set once at start-up, before any thread starts.
+// Set once at start-up, before any scan.
 void settle_heap();
 
 // Hands memory freed by work that has ended (a scan's index, its threads' heaps) back
