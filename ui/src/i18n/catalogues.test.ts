@@ -7,8 +7,17 @@ import { localeFromBrowserLanguage } from './locale';
 
 // Texts the page added to its 564 original keys, where a plainly wrong state needed
 // words of its own (an all-failed clean, a scan that found nothing) or a control needed
-// a name (the assistant's icon-only send button), or a failure needed a text (Show in Finder).
-const ADDED_KEYS = ['apps.revealFailed', 'assistant.send', 'cleaning.failed', 'cleaning.failedBody', 'overview.nothingFound', 'results.nothingFound'];
+// a name (the assistant's icon-only send button, the difference dialog's scrolling lists),
+// or a failure needed a text (Show in Finder).
+const ADDED_KEYS = [
+  'apps.revealFailed',
+  'assistant.send',
+  'cleaning.failed',
+  'cleaning.failedBody',
+  'overview.nothingFound',
+  'results.aiDiff.listsLabel',
+  'results.nothingFound',
+];
 
 describe('catalogues', () => {
   it('hold the same 564 keys in both languages, plus the added ones', () => {

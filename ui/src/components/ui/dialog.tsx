@@ -1,6 +1,6 @@
 import * as DialogPrimitive from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { useState, type ComponentPropsWithoutRef, type HTMLAttributes } from 'react';
+import { useRef, type ComponentPropsWithoutRef, type HTMLAttributes } from 'react';
 import { cn } from './cn';
 
 export const Dialog = DialogPrimitive.Root;
@@ -11,17 +11,26 @@ export function DialogContent({
   className,
   children,
   closeLabel = 'Close',
+  onOpenAutoFocus,
   onCloseAutoFocus,
   ...rest
 }: ComponentPropsWithoutRef<typeof DialogPrimitive.Content> & { closeLabel?: string }) {
   // Dialogs are mostly opened from state, not through a Trigger, so Radix would drop the
   // focus to the page body on close: the element focused when the dialog opened gets it back.
-  const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
+  // It is taken as the dialog opens, before its focus moves in, not when this component is
+  // first rendered: a dialog kept in the tree while closed was rendered long before.
+  const opener = useRef<HTMLElement | null>(null);
+  const takeOpener = (event: Event) => {
+    opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    onOpenAutoFocus?.(event);
+  };
   const returnFocus = (event: Event) => {
     onCloseAutoFocus?.(event);
-    if (event.defaultPrevented || !opener || !opener.isConnected) return;
+    const element = opener.current;
+    opener.current = null;
+    if (event.defaultPrevented || !element || !element.isConnected) return;
     event.preventDefault();
-    opener.focus({ preventScroll: true });
+    element.focus({ preventScroll: true });
   };
   return (
     <DialogPrimitive.Portal>
@@ -33,6 +42,7 @@ export function DialogContent({
           className?.includes('max-w-') ? undefined : 'max-w-[520px]',
           className,
         )}
+        onOpenAutoFocus={takeOpener}
         onCloseAutoFocus={returnFocus}
         {...rest}
       >

@@ -177,6 +177,7 @@ export const enUS: Record<MessageKey, string> = {
   "results.aiDiff.open": "Rule / AI Diff",
   "results.aiDiff.title": "Rule and AI Difference",
   "results.aiDiff.description": "Rules are baseline; AI may add review items.",
+  "results.aiDiff.listsLabel": "Rule and AI difference lists",
   "results.aiDiff.ruleBaseline": "Rule baseline",
   "results.aiDiff.aiExtra": "AI extras",
   "results.aiDiff.aiTotal": "AI total",

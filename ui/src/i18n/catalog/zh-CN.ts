@@ -175,6 +175,7 @@ export const zhCN = {
   "results.aiDiff.open": "规则 / AI 差异",
   "results.aiDiff.title": "规则与 AI 差异",
   "results.aiDiff.description": "规则为安全基线，AI 可增加确认项。",
+  "results.aiDiff.listsLabel": "规则与 AI 差异列表",
   "results.aiDiff.ruleBaseline": "规则安全基线",
   "results.aiDiff.aiExtra": "AI 额外建议",
   "results.aiDiff.aiTotal": "AI 合计建议",

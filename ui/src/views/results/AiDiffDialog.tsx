@@ -2,6 +2,7 @@
 import { formatBytes, formatCount, formatDaysAgo } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
+import { CutText } from '@/components/CutText';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/components/ui/dialog';
 import type { Candidate, DiffLists, MergedFigures } from './resultFigures';
 
@@ -33,7 +34,16 @@ export function AiDiffDialog({
           <Figure label={t('results.aiDiff.aiExtra')} size={merged.extraSize} detail={t('results.aiDiff.itemCount', { count: formatCount(merged.extraIds.length) })} />
           <Figure label={t('results.aiDiff.aiTotal')} size={merged.mergedSize} detail={t('results.aiDiff.totalFormula')} />
         </div>
-        <div className="scroll mt-3 flex flex-col gap-4 pr-1" style={{ maxHeight: 'min(58vh, 520px)' }}>
+        {/* Taller than its box and holding no control: a stop of its own, so the keyboard scrolls it. */}
+        <div
+          className="scroll mt-3 flex flex-col gap-4 rounded-[10px] pr-1 outline-none focus-visible:ring-2 focus-visible:ring-brand"
+          style={{ maxHeight: 'min(58vh, 520px)' }}
+          // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling region is reached to be scrolled
+          tabIndex={0}
+          role="region"
+          aria-label={t('results.aiDiff.listsLabel')}
+          data-testid="ai-diff-lists"
+        >
           <DiffList
             testId="diff-extras"
             title={t('results.aiDiff.extraTitle')}
@@ -102,10 +112,10 @@ function DiffList({
             <div key={item.id} className="row grid grid-cols-[minmax(0,1fr)_86px_82px] items-center gap-3 px-2 py-1.5" data-item={item.id}>
               <div className="min-w-0">
                 <div className="flex min-w-0 items-baseline gap-2">
-                  <span className="truncate text-body font-medium">{item.name}</span>
+                  <CutText text={item.name} className="text-body font-medium" />
                   <span className="flex-none text-tiny text-ink-3">{categoryLabel(category.id, t, category.label)}</span>
                 </div>
-                <div className="num truncate text-caption text-ink-3">{item.path}</div>
+                <CutText text={item.path} className="num block text-caption text-ink-3" />
               </div>
               <span className="num text-right text-footnote text-ink-3">{formatDaysAgo(item.daysAgo, locale)}</span>
               <span className="num text-right text-small font-semibold">{formatBytes(item.size)}</span>
