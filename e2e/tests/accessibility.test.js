@@ -11,7 +11,7 @@ import { fillContrast, seriousViolations } from '../lib/axe.js';
 import { ollamaTags, startFakeProvider } from '../lib/fakeProvider.js';
 import { cannedSnapshot } from '../lib/fixtures.js';
 import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
-import { lastScanOf, noAiPrefs, richScan, setCanned } from '../lib/scanFixtures.js';
+import { aiResult, lastScanOf, noAiPrefs, ollamaPrefs, richScan, setCanned } from '../lib/scanFixtures.js';
 
 function makeHome() {
   const fixture = makeFixtureHome();
@@ -149,4 +149,58 @@ for (const theme of ['light', 'dark']) {
       for (const [name, ratio] of dangerFills) assert.ok(ratio >= 4.5, `${name}: ${ratio.toFixed(2)}:1`);
     });
   });
+}
+
+// The probes of the Privacy tab, one in each colour, and the rule / AI difference dialog
+// with lists taller than their box: in both languages too.
+const PROBES = [
+  { id: 'mail', label: 'Mail', detail: '', path: '~/Library/Mail', required: true, status: 'readable', error: null },
+  { id: 'safari', label: 'Safari', detail: '', path: '~/Library/Safari', required: false, status: 'denied', error: null },
+  { id: 'messages', label: 'Messages', detail: '', path: '~/Library/Messages', required: false, status: 'not-found', error: null },
+];
+
+for (const theme of ['light', 'dark']) {
+  for (const locale of ['en-US', 'zh-CN']) {
+    describe(`accessibility of the probes and the difference dialog in ${theme}, ${locale}`, () => {
+      it('finds no serious or critical violation', async () => {
+        const scan = richScan();
+        const snapshot = cannedSnapshot({ lastScan: lastScanOf(scan.result) });
+        snapshot.permissions.probes = PROBES;
+        const b = await openBrowser({
+          locale,
+          colorScheme: theme,
+          viewport: { width: 1024, height: 720 },
+          canned: {
+            log_frontend: { value: null },
+            get_app_snapshot: { value: snapshot },
+            get_scan_results: { value: scan.result },
+            get_prefs: { value: ollamaPrefs },
+            get_ai_analysis_result: { value: aiResult(['dev-data:/home/user/Library/Developer/Xcode/DerivedData']) },
+          },
+        });
+        const found = [];
+        try {
+          const { page } = b;
+          await page.goto(server.url);
+          await page.locator('[data-testid=view-overview] [data-category="system-cache"]').first().click();
+          await page.getByTestId('category-back').click();
+          await page.locator('[data-testid=ai-card][data-status=ready]').waitFor();
+          await page.getByTestId('ai-diff').click();
+          await page.getByTestId('ai-diff-dialog').waitFor();
+          for (const line of await seriousViolations(page)) found.push(`diff dialog: ${line}`);
+          await page.keyboard.press('Escape');
+          await page.getByTestId('ai-diff-dialog').waitFor({ state: 'detached' });
+
+          await page.locator('[data-nav="settings"]').click();
+          await page.locator('[data-tab="privacy"]').click();
+          await page.locator('[data-testid=fda-probes] [data-status=readable]').waitFor();
+          await screenshot(page, `a11y-settings-privacy-${theme}-${locale}`);
+          for (const line of await seriousViolations(page)) found.push(`settings/privacy: ${line}`);
+        } finally {
+          await b.close();
+        }
+        assert.equal(found.length, 0, `\n${found.join('\n')}`);
+      });
+    });
+  }
 }

@@ -15,7 +15,7 @@ import { fullDiskVerdictKey, joinHintLabels, probeTone, type ProbeTone } from '.
 import { ControlGroup, SettingsRow } from './SettingsRow';
 
 const TONE_CLASS: Record<ProbeTone, string> = {
-  readable: 'text-[color-mix(in_srgb,var(--safe)_75%,var(--text))]',
+  readable: 'text-safe-ink',
   denied: 'text-danger',
   other: 'text-ink-3',
 };
