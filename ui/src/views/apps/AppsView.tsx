@@ -4,6 +4,7 @@ import { useRef, useState } from 'react';
 import { formatBytes, formatCount } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
+import { CutText } from '@/components/CutText';
 import { LoadingCard } from '@/components/LoadingCard';
 import { Button } from '@/components/ui/button';
 import { Alert } from '@/components/ui/alert';
@@ -76,10 +77,9 @@ export function AppsView({ onItemsRemoved }: { onItemsRemoved(): void }) {
   ];
   const detail = (label: string, value: string) => (
     <div className="flex justify-between gap-3 py-1.5 text-body">
-      <span className="text-ink-3">{label}</span>
-      <span className="min-w-0 truncate text-right" title={value}>
-        {value}
-      </span>
+      {/* A short label stays whole; the value beside it is what gives way. */}
+      <span className="flex-none break-keep whitespace-nowrap text-ink-3">{label}</span>
+      <CutText text={value} className="min-w-0 text-right" />
     </div>
   );
 
@@ -133,11 +133,11 @@ export function AppsView({ onItemsRemoved }: { onItemsRemoved(): void }) {
                   >
                     <AppIcon app={a} size={36} />
                     <span className="block min-w-0 flex-1">
-                      <span className="block truncate text-callout font-semibold">
+                      <CutText text={a.displayName} className="block text-callout font-semibold" data-testid="app-name">
                         {a.displayName}
                         {a.version && <span className="ml-1.5 text-footnote font-normal text-ink-3">v{a.version}</span>}
-                      </span>
-                      <span className="block truncate text-footnote text-ink-3">{a.bundleId || t('apps.noBundleId')}</span>
+                      </CutText>
+                      <CutText text={a.bundleId || t('apps.noBundleId')} className="block text-footnote text-ink-3" />
                     </span>
                     <span className="block text-right">
                       <span className="num block text-body">{formatBytes(a.sizeBytes)}</span>
@@ -155,7 +155,7 @@ export function AppsView({ onItemsRemoved }: { onItemsRemoved(): void }) {
                   <div className="flex items-center gap-3">
                     <AppIcon app={app} size={48} />
                     <div className="min-w-0">
-                      <h2 ref={detailTitle} tabIndex={-1} className="m-0 truncate text-headline font-[700] outline-none" data-testid="apps-detail-title">
+                      <h2 ref={detailTitle} tabIndex={-1} className="m-0 truncate text-headline font-[700] outline-none" title={app.displayName} data-testid="apps-detail-title">
                         {app.displayName}
                       </h2>
                       <div className="text-small text-ink-3">{app.version ? t('apps.version', { version: app.version }) : t('apps.versionUnknown')}</div>

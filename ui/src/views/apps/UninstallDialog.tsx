@@ -4,6 +4,7 @@ import * as DialogPrimitive from '@radix-ui/react-dialog';
 import { formatBytes } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Icon } from '@/components/Icon';
+import { CutText } from '@/components/CutText';
 import { Button } from '@/components/ui/button';
 import { Dialog, DialogContent } from '@/components/ui/dialog';
 import { openSystemSettings } from '@/lib/commands';
@@ -42,11 +43,9 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
         data-ticked={ticked}
       >
         <input type="checkbox" checked={ticked} disabled={u.executing || c.protected} onChange={() => u.toggle(c)} />
-        <span className="truncate text-footnote font-semibold">{label(kindChip(c))}</span>
+        <CutText text={label(kindChip(c))} className="text-footnote font-semibold" data-testid="uninstall-kind" />
         <span className="min-w-0">
-          <span className="block truncate text-small" title={c.path}>
-            {c.path}
-          </span>
+          <CutText text={c.path} className="block text-small" />
           <span className="mt-1 flex flex-wrap gap-1">{tags.map((tag, i) => <span key={i}>{chip(tag)}</span>)}</span>
           {c.reason && <span className="mt-1 block text-footnote text-ink-2">{c.reason}</span>}
           {c.protectedReason && <span className="mt-0.5 block text-footnote text-danger">{t('apps.protection', { reason: c.protectedReason })}</span>}
@@ -118,14 +117,14 @@ export function UninstallDialog({ u, onClosedAfterUninstall }: { u: ReturnType<t
             <>
               {u.result.removedItems.map((item) => (
                 <div key={`r-${item.path}`} className="grid grid-cols-[88px_1fr_82px] gap-2 px-2 py-1.5 text-small" data-removed>
-                  <span className="truncate font-semibold">{label(kindChip(item))}</span>
-                  <span className="truncate">{item.path}</span>
+                  <CutText text={label(kindChip(item))} className="font-semibold" />
+                  <CutText text={item.path} />
                   <span className="num text-right">{formatBytes(item.sizeBytes)}</span>
                 </div>
               ))}
               {failures.map((f) => (
                 <div key={`f-${f.item.path}`} className="px-2 py-1.5 text-small text-danger" data-failed>
-                  <div className="truncate">{f.item.path}</div>
+                  <CutText text={f.item.path} className="block" />
                   <div>{f.error}</div>
                 </div>
               ))}

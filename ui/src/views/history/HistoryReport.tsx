@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { formatBytes, formatCount, formatHistoryTime } from '@/i18n/format';
 import { useI18n } from '@/i18n/I18nProvider';
 import { Badge } from '@/components/ui/badge';
+import { CutText } from '@/components/CutText';
 import { entryHeading, itemDisplayName, kindText, reportItems, safetyBadge, type CleanHistoryEntry } from './historyModel';
 
 export function HistoryReport({ entry }: { entry: CleanHistoryEntry | null }) {
@@ -38,7 +39,7 @@ export function HistoryReport({ entry }: { entry: CleanHistoryEntry | null }) {
                 return (
                   <li key={`${item.itemId}-${index}`} className="flex items-center gap-2 rounded-[8px] bg-hover px-2.5 py-1.5" data-item={item.itemId}>
                     <div className="min-w-0 flex-1" title={item.path}>
-                      <div className="truncate text-body font-medium text-ink">{itemDisplayName(item)}</div>
+                      <CutText text={itemDisplayName(item)} className="block text-body font-medium text-ink" />
                       <div className="num truncate text-caption text-ink-3">{item.path}</div>
                     </div>
                     <span className="num flex-none text-footnote text-ink-2">{item.size > 0 ? formatBytes(item.size) : t('common.unknown')}</span>

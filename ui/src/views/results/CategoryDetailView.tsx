@@ -15,6 +15,7 @@ import { useI18n } from '@/i18n/I18nProvider';
 import { categoryLabel } from '@/i18n/labels';
 import { BrandLogo } from '@/components/BrandLogo';
 import { Icon } from '@/components/Icon';
+import { CutText } from '@/components/CutText';
 import { TriStateCheck } from '@/components/TriStateCheck';
 import { Button } from '@/components/ui/button';
 import { cn } from '@/components/ui/cn';
@@ -192,9 +193,7 @@ function DetailRow({
       <div className="min-w-0">
         <ItemNameLines item={item} />
       </div>
-      <span className="truncate text-small text-ink-2" data-type>
-        {typeText}
-      </span>
+      <CutText text={typeText} className="text-small text-ink-2" data-type />
       <span className="num text-right text-small text-ink-2">{age}</span>
       <span className="num text-right text-body font-semibold">{formatBytes(item.size)}</span>
     </div>

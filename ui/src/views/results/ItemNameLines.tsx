@@ -2,13 +2,14 @@
 // middle of an item row in the results list and in the category table alike.
 import type { CleanItem } from '@/lib/types';
 import { useI18n } from '@/i18n/I18nProvider';
+import { CutText } from '@/components/CutText';
 
 export function ItemNameLines({ item }: { item: CleanItem }) {
   const { t } = useI18n();
   return (
     <>
       <div className="flex min-w-0 items-center gap-1.5">
-        <span className="truncate text-callout font-medium">{item.name}</span>
+        <CutText text={item.name} className="text-callout font-medium" />
         {item.stale === true && (
           <span className="flex-none rounded-full bg-[color-mix(in_srgb,var(--risk-danger)_12%,transparent)] px-1.5 py-px text-tiny font-semibold text-danger">
             {t('categoryDetail.longUnused')}
