@@ -12,21 +12,13 @@ import { revealInFinder } from '@/lib/commands';
 import { errorText } from '@/lib/errors';
 import { ViewHeader } from '@/components/ViewHeader';
 import { LandingHeading } from '@/components/LandingHeading';
-import { APP_SORT_KEYS, shownApp, visibleApps, type InstalledApp } from './appsModel';
+import { APP_SORT_KEYS, shownApp, visibleApps } from './appsModel';
+import { AppIcon } from './AppIcon';
 import { UninstallDialog } from './UninstallDialog';
 import { useAppsList } from './useAppsList';
 import { useUninstall } from './useUninstall';
 
 const LOADING_STEPS = ['apps.loadingStep.system', 'apps.loadingStep.user', 'apps.loadingStep.parse', 'apps.loadingStep.data'];
-
-function AppIcon({ app, size }: { app: InstalledApp; size: number }) {
-  if (app.iconDataUrl) return <img src={app.iconDataUrl} alt="" width={size} height={size} className="shrink-0 object-contain" />;
-  return (
-    <span className="flex shrink-0 items-center justify-center rounded-[10px] bg-[var(--surface-2,rgba(127,127,127,.12))] text-ink-2" style={{ width: size, height: size }}>
-      <Icon name="app" size={Math.round(size / 2)} />
-    </span>
-  );
-}
 
 /** `onItemsRemoved`: an uninstall moved files to the Trash. */
 export function AppsView({ onItemsRemoved }: { onItemsRemoved(): void }) {
