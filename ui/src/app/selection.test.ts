@@ -92,7 +92,8 @@ describe('effective selection', () => {
     ['a mail attachment hides nothing', [item('m', '/h/att', { kind: 'mail-attachment' }), item('n', '/h/att/x')], ['m', 'n']],
     ['/a/bc is not inside /a/b', [item('ab', '/a/b'), item('abc', '/a/bc')], ['ab', 'abc']],
     ['a trailing slash still hides children', [item('dir', '/h/Caches/App/'), item('f', '/h/Caches/App/x')], ['dir']],
-    ['the same path twice keeps both', [item('p1', '/h/same'), item('p2', '/h/same/')], ['p1', 'p2']],
+    ['the same path twice is kept once', [item('p1', '/h/same'), item('p2', '/h/same/')], ['p1']],
+    ['the same file twice is kept once', [item('f1', '/h/a.mov', { kind: 'large-file' }), item('f2', '/h/a.mov', { kind: 'large-file' })], ['f1']],
     ['shorter paths come first, ties in list order', [item('long', '/h/xyz/long'), item('b2', '/h/b2'), item('a2', '/h/a2')], ['b2', 'a2', 'long']],
   ])('%s', (_name, items, expected) => {
     expect(ids([category('c', items)])).toEqual(expected);

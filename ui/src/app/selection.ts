@@ -1,6 +1,7 @@
 // The page's selection of scan items: which items can be ticked, the preset
 // selections, the toggles, and the effective selection in which an item inside an
-// already selected folder is not counted twice.
+// already selected folder, or at a path already selected in another category, is not
+// counted twice.
 import type { Category, CleanItem, PageSelection } from '@/lib/types';
 import type { TriState } from '@/components/TriStateCheck';
 
@@ -98,8 +99,9 @@ export interface SelectedEntry {
 const trimmedPath = (path: string | undefined): string => (path ?? '').replace(/\/+$/, '');
 
 /**
- * The selected, selectable items with everything below a selected container left
- * out, shortest path first (equal lengths keep list order).
+ * The selected, selectable items with everything below a selected container and every
+ * later item at an already kept path left out (a folder listed in two categories is
+ * cleaned once), shortest path first (equal lengths keep list order).
  */
 export function effectiveSelection(categories: Category[], selection: PageSelection): SelectedEntry[] {
   const collected: SelectedEntry[] = [];
@@ -112,11 +114,14 @@ export function effectiveSelection(categories: Category[], selection: PageSelect
     .map((entry, index) => ({ entry, index, path: trimmedPath(entry.item.path) }))
     .sort((a, b) => a.path.length - b.path.length || a.index - b.index);
   const keptContainers: string[] = [];
+  const keptPaths = new Set<string>();
   const kept: SelectedEntry[] = [];
   for (const { entry, path } of sorted) {
     const inside = keptContainers.some((parent) => parent !== path && path.startsWith(`${parent}/`));
-    if (inside) continue;
+    // Items without a path are told apart by their keys only.
+    if (inside || (path !== '' && keptPaths.has(path))) continue;
     kept.push(entry);
+    keptPaths.add(path);
     if (isContainer(entry.item)) keptContainers.push(path);
   }
   return kept;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AiAnalysisResult, Category, CleanItem } from '@/lib/types';
-import { recommendedSelection, selectAll, selectExactly, selectSafe } from '@/app/selection';
+import { effectiveSelection, recommendedSelection, selectAll, selectExactly, selectSafe } from '@/app/selection';
 import { blockFigures, diffLists, mergedFigures, resultFigures, showsPermissionWarning } from './resultFigures';
 
 const item = (id: string, size: number, extra: Partial<CleanItem> = {}): CleanItem =>
@@ -100,6 +100,34 @@ describe('selection buttons promise what their click selects, nested items once'
     const b = blockFigures(cat, selectAll([cat]));
     expect([b.selectedCount, b.selectableCount, b.selectedSize, b.selectableSize]).toEqual([2, 2, 105, 105]);
     expect(blockFigures(cat, {})).toMatchObject({ selectedCount: 0, selectableCount: 2 });
+  });
+});
+
+// The scan lists an application's cache folder both as a system cache and as the
+// application's cache, both ticked by default: every figure of the selection, and the
+// clean request, hold the folder once; each category still lists and counts it.
+describe('a path selected in two categories counts once', () => {
+  const folder = '~/Library/Caches/com.notely.mac';
+  const at = (id: string, path: string, size: number, extra: Partial<CleanItem> = {}) => item(id, size, { path, selected: true, ...extra });
+  it.each([
+    ['the same path in two categories', [[at('sys', folder, 100)], [at('app', folder, 100)]], 100, ['sys'], [100, 100]],
+    ['a path inside a folder of the other category', [[at('sys', folder, 100)], [at('app', `${folder}/blob`, 40)]], 100, ['sys'], [100, 40]],
+    ['both', [[at('sys', folder, 100), at('sys-blob', `${folder}/blob`, 40)], [at('app', folder, 100), at('app-blob', `${folder}/blob`, 40)]], 100, ['sys'], [100, 100]],
+    ['the same path twice in one category', [[at('sys', '~/Library/Caches/other', 7)], [at('app', folder, 100), at('app2', `${folder}/`, 100)]], 107, ['sys', 'app'], [7, 100]],
+  ])('%s', (_name, lists, footer, cleanIds, blockSizes) => {
+    const cats = (lists as CleanItem[][]).map((items, i) => category(i === 0 ? 'system-cache' : 'app-cache', items));
+    const selection = recommendedSelection(cats);
+    const f = resultFigures(cats, selection);
+    expect([f.selectedSize, f.selectedCount]).toEqual([footer, cleanIds.length]);
+    expect([f.defaultSize, f.allSize, f.safeSize]).toEqual([footer, footer, footer]);
+    expect(effectiveSelection(cats, selection).map((e) => e.item.id)).toEqual(cleanIds);
+    expect(cats.map((c) => blockFigures(c, selection).selectedSize)).toEqual(blockSizes);
+    expect(cats.map((c) => blockFigures(c, selectAll(cats)).selectableSize)).toEqual(blockSizes);
+  });
+
+  it('counts a review item listed twice once in its category', () => {
+    const cat = category('app-cache', [item('a', 30, { path: folder, safety: 'careful' }), item('b', 30, { path: folder, safety: 'careful' })]);
+    expect(blockFigures(cat, selectAll([cat]))).toMatchObject({ selectedSize: 30, selectedCount: 1, selectedReviewSize: 30 });
   });
 });
 

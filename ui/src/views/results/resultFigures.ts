@@ -1,5 +1,16 @@
 // Figures of the results view, derived from the loaded categories at each render.
-import { categoryFigures, effectiveFigures, effectiveSafety, isItemSelected, isSelectable, recommendedSelection, selectAll, selectExactly, selectSafe } from '@/app/selection';
+import {
+  categoryFigures,
+  effectiveFigures,
+  effectiveSafety,
+  effectiveSelection,
+  isSelectable,
+  recommendedSelection,
+  selectAll,
+  selectExactly,
+  selectSafe,
+  selectionFigures,
+} from '@/app/selection';
 import { SAFETY_COLOR } from '@/lib/safetyColors';
 import type { AiAnalysisResult, Category, CleanItem, PageSelection, ScanPermissionDiagnostics } from '@/lib/types';
 
@@ -132,7 +143,8 @@ export function blockFigures(category: Category, selection: PageSelection): Bloc
   const sum = (items: CleanItem[]) => items.reduce((s, i) => s + (i.size || 0), 0);
   const reviewSize = sum(review);
   const safeSize = sum(safe);
-  const own = categoryFigures(category, selection);
+  const ownEntries = effectiveSelection([category], selection);
+  const own = selectionFigures(ownEntries);
   // "n / m": m is what ticking the whole category selects, so every item ticked reads m / m.
   const whole = categoryFigures(category, selectAll([category]));
   let markerColor = SAFETY_COLOR.safe;
@@ -149,7 +161,7 @@ export function blockFigures(category: Category, selection: PageSelection): Bloc
     safeSize,
     reviewSize,
     reviewCount: review.length,
-    selectedReviewSize: sum(review.filter((item) => isItemSelected(selection, category.id, item))),
+    selectedReviewSize: sum(ownEntries.filter((e) => effectiveSafety(e.item, category) !== 'safe').map((e) => e.item)),
     markerColor,
     markerKey,
   };
