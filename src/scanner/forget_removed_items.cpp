@@ -1,6 +1,5 @@
 #include "scanner/forget_removed_items.hpp"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,9 +16,7 @@ namespace pt {
 namespace {
 
 bool is_removed(const std::string& display_path, const std::vector<std::string>& removed) {
-  const std::string path = expand_tilde(display_path);
-  return std::any_of(removed.begin(), removed.end(),
-                     [&](const std::string& r) { return path_equal_or_under(path, r); });
+  return path_equal_or_under_any(expand_tilde(display_path), removed);
 }
 
 void log_write_failure(const std::string& file, const std::string& error) {

@@ -1,5 +1,7 @@
 #include "util/byte_path.hpp"
 
+#include <algorithm>
+
 namespace pt {
 
 std::vector<std::string_view> path_components(std::string_view path) {
@@ -42,6 +44,11 @@ bool path_equal_or_under(std::string_view path, std::string_view base) {
   for (std::size_t i = 0; i < b.size(); ++i)
     if (p[i] != b[i]) return false;
   return true;
+}
+
+bool path_equal_or_under_any(std::string_view path, const std::vector<std::string>& bases) {
+  return std::any_of(bases.begin(), bases.end(),
+                     [&](const std::string& base) { return path_equal_or_under(path, base); });
 }
 
 bool path_strictly_under(std::string_view path, std::string_view base) {

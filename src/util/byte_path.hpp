@@ -13,6 +13,8 @@ std::string_view path_last_component(std::string_view path);
 // True when `path` equals `base` or lies below it (component-wise; repeated and
 // trailing slashes do not matter; ".." is not resolved).
 bool path_equal_or_under(std::string_view path, std::string_view base);
+// True when `path` equals or lies below any of `bases`.
+bool path_equal_or_under_any(std::string_view path, const std::vector<std::string>& bases);
 // True only when `path` lies below `base`, never equal to it.
 bool path_strictly_under(std::string_view path, std::string_view base);
 bool path_equal(std::string_view a, std::string_view b);

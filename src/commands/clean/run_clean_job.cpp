@@ -10,6 +10,7 @@
 #include "lib/clean_rule_refs.hpp"
 #include "lib/log_files.hpp"
 #include "removal/checked_act.hpp"
+#include "util/byte_path.hpp"
 #include "util/exception_text.hpp"
 #include "util/saturating.hpp"
 #include "util/time_text.hpp"
@@ -27,6 +28,11 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
   std::uint64_t cleaned = 0;
   std::vector<CleanFailure> failures;
   std::vector<CleanHistoryItem> removed;
+  // The paths this job already took away (a dry run: would take away). An item at or
+  // below one of them, such as a folder listed in two categories, went with it: it is
+  // neither checked nor removed again, and it is not an item of the history's counts.
+  std::vector<std::string> taken_paths;
+  std::vector<CleanItem> counted;
 
   auto progress = [&](float value, const char* phase, std::optional<std::string> current) {
     emit_clean_progress(
@@ -34,6 +40,10 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
         CleanProgressEvent{
             job.job_id, value, phase, std::move(current), cleaned, failures.size(),
             failures.empty() ? std::nullopt : std::optional<std::string>(failures.back().reason)});
+  };
+  auto announce = [&](std::size_t i, const CleanItem& item) {
+    progress(static_cast<float>(i) / d, job.dry_run ? kPhaseEstimate : kPhaseMoveToTrash,
+             item.path);
   };
   auto record_failure = [&](const CleanItem& item, std::string reason) {
     if (!job.dry_run)
@@ -44,14 +54,19 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
 
   for (std::size_t i = 0; i < n; ++i) {
     const CleanItem& item = job.items[i];
+    const std::size_t counts_before = counted.size();
     // Whatever escapes one item is that item's failure: the job goes on, and the page
     // still gets its final event.
     try {
-      RemovalJob removal = clean_removal_job(job.prefs, clean_roots(ctx.roots));
       RemovalSubject subject = clean_removal_subject(item, job.mode, job.prefs);
+      if (path_equal_or_under_any(subject.path, taken_paths)) {
+        announce(i, item);
+        continue;
+      }
+      counted.push_back(item);
+      RemovalJob removal = clean_removal_job(job.prefs, clean_roots(ctx.roots));
       Status checked = run_removal_checks(removal, subject, hooks);
-      progress(static_cast<float>(i) / d, job.dry_run ? kPhaseEstimate : kPhaseMoveToTrash,
-               item.path);
+      announce(i, item);
       if (!checked) {
         record_failure(item, checked.error());
         continue;
@@ -68,7 +83,9 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
                                            item.rule_version});
       }
       cleaned = saturating_add(cleaned, subject.measured_size);
+      taken_paths.push_back(subject.path);
     } catch (...) {
+      if (counted.size() == counts_before) counted.push_back(item);
       record_failure(item, current_exception_text());
     }
   }
@@ -83,19 +100,19 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     entry.title = "智能清理";
     entry.completed_at = rfc3339_utc(std::chrono::system_clock::now());
     entry.freed_bytes = cleaned;
-    entry.item_count = n;
-    entry.succeeded_count = n > failures.size() ? n - failures.size() : 0;
+    entry.item_count = counted.size();
+    entry.succeeded_count = counted.size() > failures.size() ? counted.size() - failures.size() : 0;
     entry.failed_count = failures.size();
     entry.items = std::move(removed);
     entry.failures = failures;
-    entry.rules = clean_rule_refs(job.items);
+    entry.rules = clean_rule_refs(counted);
     // A failure is logged by the append; the job's outcome is already told.
     (void)append_clean_history(ctx, entry);
   }
   log_backend(failures.empty() ? "info" : "warn", kLogTarget, "Clean job finished",
               Json{{"cleanedBytes", cleaned},
                    {"failedCount", failures.size()},
-                   {"itemCount", n},
+                   {"itemCount", counted.size()},
                    {"jobId", job.job_id}});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The clean job: each item checked again, announced, then moved to the Trash,
 // removed permanently or (dry run) only counted; a final event, one history entry
-// and the closing log line.
+// and the closing log line. An item whose path an earlier item of the job already
+// took away is only announced.
 #include <string>
 #include <vector>
 
