@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 #include <thread>
 
+#include "support/proc_status.hpp"
 #include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
 
@@ -139,13 +139,6 @@ void expect_calls_answered(const ServeProcess& serve, int calls) {
   }
 }
 
-std::uint64_t resident_kib(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("VmRSS:")) return std::stoull(line.substr(6));
-  return 0;
-}
-
 TEST(ServeLimits, IdleConnectionsNeverDelayACall) {
   test::TempHome home;
   ServeProcess serve({.home = home.home()});
@@ -258,7 +251,7 @@ TEST(ServeLimits, MemoryStaysFlatUnderRepeatedHugeBodies) {
   test::TempHome home;
   ServeProcess serve({.home = home.home()});
   expect_calls_answered(serve, 3);
-  std::uint64_t idle = resident_kib(serve.pid());
+  std::uint64_t idle = test::proc_status_kib(serve.pid(), "VmRSS");
   ASSERT_GT(idle, 0u);
 
   const std::size_t body_size = 50u * 1024 * 1024;
@@ -275,7 +268,7 @@ TEST(ServeLimits, MemoryStaysFlatUnderRepeatedHugeBodies) {
     EXPECT_EQ(status_of(s.read_until(std::chrono::seconds(10), has_whole_answer)), 413);
   }
   expect_calls_answered(serve, 1);
-  std::uint64_t after = resident_kib(serve.pid());
+  std::uint64_t after = test::proc_status_kib(serve.pid(), "VmRSS");
   RecordProperty("idle_rss_kib", std::to_string(idle));
   RecordProperty("rss_after_40_huge_bodies_kib", std::to_string(after));
   EXPECT_LT(after, idle + 50 * 1024) << "idle " << idle << " KiB, after " << after << " KiB";

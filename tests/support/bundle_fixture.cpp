@@ -31,6 +31,15 @@ std::string binary_plist(const std::string& xml) {
   return out;
 }
 
+std::string icns(const std::vector<std::pair<std::string, std::string>>& elements) {
+  auto be32 = [](std::size_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  std::string body;
+  for (const auto& [type, data] : elements) body += type + be32(data.size() + 8) + data;
+  return "icns" + be32(body.size() + 8) + body;
+}
+
 void make_dirs(const std::string& path) {
   std::filesystem::create_directories(path);
 }

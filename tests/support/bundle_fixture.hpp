@@ -1,8 +1,9 @@
 #pragma once
 // Application bundles for tests: Info.plist written as XML or, through libplist, in
-// the binary form; resources; links.
+// the binary form; resources and icons; links.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pt::test {
@@ -20,6 +21,9 @@ std::string make_bundle(const std::string& folder, const std::string& name,
                         const std::optional<std::string>& plist_body,
                         PlistForm form = PlistForm::Xml,
                         const std::vector<std::string>& resources = {});
+
+// An .icns file of these (type, data) elements, e.g. {"ic07", <a 128-pixel PNG>}.
+std::string icns(const std::vector<std::pair<std::string, std::string>>& elements);
 
 void write_file(const std::string& path, const std::string& content = "");
 void make_dirs(const std::string& path);
