@@ -5,21 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "util/fs/fs_calls.hpp"
+#include "util/fs/capped_read.hpp"
 
 namespace pt {
 
 // Far above any real icon (a full .icns is about 1 MiB).
 inline constexpr std::uint64_t kIconMaxBytes = 4 * 1024 * 1024;
 
-struct IconFile {
-  std::string bytes;
-  FsTime modified;
-};
-
-// The regular file `name` of the folder `dirfd`, opened without following a link and
-// without blocking, when it holds at most `cap` bytes.
-std::optional<IconFile> read_capped_file_at(int dirfd, const std::string& name, std::uint64_t cap);
+using IconFile = CappedFile;
 
 // The icon `icon` of the bundle `bundle` (a path inside it): the bundle folder as found,
 // every folder below it and the file itself reached without following a link.

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 
+#include "platform/plist_expansion.hpp"
+
 namespace pt {
 namespace {
 
-// Deeper trees are refused rather than converted, so a hostile file cannot exhaust
-// the stack of the thread that reads it.
+// Deeper trees are refused rather than parsed or converted, so a hostile file cannot
+// exhaust the stack of the thread that reads it.
 constexpr int kMaxDepth = 256;
 
 struct PlistFree {
@@ -99,7 +101,9 @@ bool convert(plist_t node, int depth, PlistValue& out) {
 }  // namespace
 
 std::optional<PlistValue> LibplistReader::parse(std::string_view bytes) const {
-  if (bytes.empty() || bytes.size() > kMaxPlistBytes) return std::nullopt;
+  if (bytes.empty() || bytes.size() > kMaxPlistBytes ||
+      !plist_fits_budget(bytes, {kMaxPlistNodes, kMaxDepth}))
+    return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;

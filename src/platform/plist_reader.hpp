@@ -1,6 +1,7 @@
 #pragma once
 // Property lists (Info.plist, diskutil output): a plain value tree and the reader
 // interface. The libplist implementation reads both the XML and the binary form.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@ namespace pt {
 // Larger files are treated as unreadable: a bundle can carry any file under the name
 // Info.plist, and nothing legitimate comes near this size.
 inline constexpr std::uint64_t kMaxPlistBytes = 4ull * 1024 * 1024;
+// A list that builds out to more nodes is unreadable too (refused before it is built):
+// the largest real Info.plists hold a few thousand, and a binary list can reach one
+// object from many places, so its bytes alone do not bound its size.
+inline constexpr std::size_t kMaxPlistNodes = 16384;
 
 struct PlistValue {
   enum class Kind { Boolean, Integer, Real, String, Data, Date, Array, Dict, Other };
@@ -35,11 +40,13 @@ struct PlistValue {
 class PlistReader {
  public:
   virtual ~PlistReader() = default;
-  // None when the bytes are neither an XML nor a binary property list.
+  // None when the bytes are neither an XML nor a binary property list, or build out
+  // to more than kMaxPlistNodes nodes.
   virtual std::optional<PlistValue> parse(std::string_view bytes) const = 0;
 
-  // Reads a whole file and parses it; none when it cannot be opened or read, is
-  // larger than kMaxPlistBytes, or does not parse.
+  // Reads a whole file and parses it; none when it is not a regular file (a link, a
+  // FIFO or a device there is never read), cannot be read, is larger than
+  // kMaxPlistBytes, or does not parse.
   std::optional<PlistValue> read_file(const std::string& path) const;
 };
 

@@ -1,10 +1,17 @@
 #include "apps/bundle_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "apps/crash_reports.hpp"
 #include "platform/libplist_reader.hpp"
+#include "support/bomb_files.hpp"
 #include "support/bundle_fixture.hpp"
+#include "support/child_process.hpp"
+#include "support/open_watch.hpp"
+#include "support/proc_status.hpp"
 #include "support/temp_home.hpp"
 
 namespace pt {
@@ -94,6 +101,50 @@ TEST_F(BundleReader, UnusablePlistsFallBackToThePath) {
                            std::string(c.bundle).substr(0, std::string(c.bundle).size() - 4), "",
                            "", bundle + "/Contents/Resources/zz.PNG"};
     EXPECT_EQ(info(bundle), expected) << c.bundle;
+  }
+}
+
+// An Info.plist that is not a regular file, or that builds out past the node budget,
+// reads as none: the bundle is named from its path, nothing blocks, a FIFO or what a
+// link names is never opened, and the bomb is refused before it takes memory (read in a
+// child whose address space may grow by 256 MiB at most; it built 3.5 GiB).
+TEST_F(BundleReader, AnInfoPlistThatIsNoRegularFileOrABombReadsAsNone) {
+  std::string outside = home.mkdir("outside");
+  test::write_file(outside + "/Info.plist",
+                   test::xml_plist("<dict>" + kv("CFBundleName", str("Outside")) + "</dict>"));
+  ASSERT_EQ(::mkfifo((outside + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> plant;  // given the Info.plist path
+    bool regular;
+  } cases[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+      {"link to a list outside",
+       [&](const std::string& p) { test::make_link(p, outside + "/Info.plist"); }, false},
+      {"link to a FIFO", [&](const std::string& p) { test::make_link(p, outside + "/fifo"); },
+       false},
+      {"binary list of 22 levels of shared references",
+       [](const std::string& p) { test::write_file(p, test::binary_plist_bomb(22)); }, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = "Odd" + std::to_string(n++);
+    auto bundle = make_bundle(apps, name + ".app", std::nullopt);
+    std::string info_plist = bundle + "/Contents/Info.plist";
+    c.plant(info_plist);
+    test::OpenWatch watch(info_plist);
+    ASSERT_TRUE(watch.watching());
+    auto read = test::run_with_memory_cap(256u << 20, [&] {
+      AppBundleInfo got;
+      auto rise = test::peak_rise_kib([&] { got = info(bundle); });
+      return got.displayName + "|" + got.bundleId + "|" + got.version +
+             (rise > 32 * 1024 ? " after a large allocation" : "");
+    });
+    EXPECT_EQ(read, name + "||");
+    if (!c.regular) {
+      EXPECT_FALSE(watch.opened());
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bomb_files.hpp"
 #include "support/bundle_fixture.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_home.hpp"
 
 namespace pt {
@@ -82,6 +84,66 @@ TEST(PlistReader, TreatsFilesAboveTheCapAsUnreadable) {
   EXPECT_FALSE(reader.read_file(over_cap));
   EXPECT_FALSE(reader.read_file(home.path("missing.plist")));
   EXPECT_FALSE(reader.read_file(home.mkdir("folder.plist")));
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// What parse makes of `bytes` in a child whose address space may grow by 256 MiB at
+// most: "read", "refused", or none when the child died on the way.
+std::optional<std::string> parsed_with_memory_cap(const std::string& bytes) {
+  return test::run_with_memory_cap(256u << 20, [&bytes] {
+    return std::string(LibplistReader().parse(bytes) ? "read" : "refused");
+  });
+}
+
+// Lists that build out past the node budget or nest past the depth are refused before
+// anything is built. A 317-byte list of shared references stood for millions of nodes
+// (870 MiB at 20 levels), and a deep binary nest crashed the parser's recursion.
+TEST(PlistReader, ListsThatBuildOutPastTheBudgetAreRefusedBeforeBuilt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  } cases[] = {
+      {"binary, 20 levels of two shared references", test::binary_plist_bomb(20), "refused"},
+      {"binary, 24 levels of two shared references", test::binary_plist_bomb(24), "refused"},
+      {"binary, 12 levels: 8193 nodes", test::binary_plist_bomb(12), "read"},
+      {"binary, one array reaching one string past the budget",
+       test::binary_plist_wide(kMaxPlistNodes), "refused"},
+      {"binary, one array reaching one string up to the budget",
+       test::binary_plist_wide(kMaxPlistNodes - 1), "read"},
+      {"binary, arrays nested 300000 deep", test::binary_plist_nest(300000), "refused"},
+      {"binary, arrays nested 200 deep", test::binary_plist_nest(200), "read"},
+      // The <plist> element counts as one: elements = nodes + 1.
+      {"XML, more elements than the budget",
+       xml_plist("<array>" + repeated("<true/>", kMaxPlistNodes - 1) + "</array>"), "refused"},
+      {"XML, elements up to the budget",
+       xml_plist("<array><!-- <a><b><c> -->" + repeated("<true/>", kMaxPlistNodes - 2) +
+                 "</array>"),
+       "read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parsed_with_memory_cap(c.bytes), c.expected);
+  }
+}
+
+// Shared references within the budget read as copies, as libplist builds them.
+TEST(PlistReader, SharedReferencesWithinTheBudgetReadAsCopies) {
+  auto value = LibplistReader().parse(test::binary_plist_bomb(3));
+  ASSERT_TRUE(value && value->is_dict());
+  const PlistValue* level = value->find("Bomb");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(level && level->kind == PlistValue::Kind::Array);
+    ASSERT_EQ(level->items.size(), 2u);
+    level = &level->items[1];
+  }
+  ASSERT_TRUE(level->text());
+  EXPECT_EQ(*level->text(), "x");
 }
 
 }  // namespace
