@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kIconSide = 128;
+// Far above the largest picture of a real icon (1024 pixels a side).
+constexpr std::uint32_t kIconMaxSide = 2048;
 
 std::uint32_t be32(std::string_view bytes, std::size_t at) {
   return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
@@ -32,13 +34,25 @@ std::uint32_t be32(std::string_view bytes, std::size_t at) {
          std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
-// Width from the IHDR chunk that follows the signature; 0 when it is not there.
-std::uint32_t png_width(std::string_view png) {
-  if (png.size() < 24 || png.substr(12, 4) != "IHDR") return 0;
-  return be32(png, 16);
+struct PngSize {
+  std::uint32_t width = 0, height = 0;
+};
+
+// The size a PNG declares in the IHDR chunk that must follow its signature, when both
+// sides are within kIconMaxSide: its decoder allocates that much before it reads a
+// pixel, and a picture of a few hundred bytes can declare 12000 x 12000.
+std::optional<PngSize> icon_png_size(std::string_view png) {
+  if (png.size() < 24 || !png.starts_with(kPngSignature) || png.substr(12, 4) != "IHDR")
+    return std::nullopt;
+  PngSize size{be32(png, 16), be32(png, 20)};
+  if (size.width == 0 || size.height == 0 || size.width > kIconMaxSide ||
+      size.height > kIconMaxSide)
+    return std::nullopt;
+  return size;
 }
 
 std::optional<std::string> scaled_png(std::string_view png) {
+  if (!icon_png_size(png)) return std::nullopt;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return std::nullopt;
   bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(),
@@ -174,12 +188,12 @@ std::optional<std::string> png_from_icns(std::string_view icns) {
     std::uint32_t length = be32(icns, at + 4);
     if (length < 8 || length > end - at) break;
     std::string_view data = icns.substr(at + 8, length - 8);
-    if (data.starts_with(kPngSignature)) {
-      std::uint32_t w = png_width(data);
+    if (auto size = icon_png_size(data)) {
+      std::uint32_t w = size->width;
       auto distance = [](std::uint32_t x) { return x > 128 ? x - 128 : 128 - x; };
       // Nearest to 128; of two equally near, the larger scales down more cleanly.
-      if (w && (!best || distance(w) < distance(best_width) ||
-                (distance(w) == distance(best_width) && w > best_width))) {
+      if (!best || distance(w) < distance(best_width) ||
+          (distance(w) == distance(best_width) && w > best_width)) {
         best = data;
         best_width = w;
       }
@@ -202,7 +216,8 @@ std::optional<std::string> app_icon_data_url(const UninstallEnv& env, const AppB
     png = std::move(file->bytes);
   else
     png = cached_png(env, app, icon, *file);
-  if (!png) return std::nullopt;
+  // The page decodes what it is handed: only a PNG of a bounded size.
+  if (!png || !icon_png_size(*png)) return std::nullopt;
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png->data()), png->size());
   std::string url = "data:image/png;base64," + std::string(encoded ? encoded : "");
   g_free(encoded);

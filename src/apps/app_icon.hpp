@@ -21,10 +21,12 @@ std::string icon_cache_key(std::string_view text);
 std::optional<std::string> icon_cache_folder();
 
 // The PNG entry of an .icns file whose width is nearest to 128, scaled so its longer
-// side is 128; none without a PNG entry.
+// side is 128; none without a PNG entry. An entry that declares more than 2048 pixels
+// a side is never decoded.
 std::optional<std::string> png_from_icns(std::string_view icns);
 
-// "data:image/png;base64,..." or none (no icon, a link, too large, not convertible).
+// "data:image/png;base64,..." or none (no icon, a link, too large in bytes or in
+// pixels, not convertible).
 std::optional<std::string> app_icon_data_url(const UninstallEnv& env, const AppBundleInfo& app);
 
 }  // namespace pt

@@ -13,13 +13,16 @@
 #include "apps/app_icon.hpp"
 #include "apps/uninstall_fixture.hpp"
 #include "lib/prefs.hpp"
+#include "support/bomb_files.hpp"
 #include "support/bundle_fixture.hpp"
+#include "support/open_watch.hpp"
 #include "support/victim_ledger.hpp"
 #include "util/files.hpp"
 
 namespace pt {
 namespace {
 
+using test::icns;
 using test::make_bundle;
 
 // A real PNG of the given size and colour, written by gdk-pixbuf.
@@ -33,16 +36,6 @@ std::string png_of(int width, int height, guint32 rgba = 0x336699ff) {
   g_free(buffer);
   g_object_unref(p);
   return out;
-}
-
-std::string be32(std::uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
-std::string icns(const std::vector<std::pair<std::string, std::string>>& elements) {
-  std::string body;
-  for (const auto& [type, data] : elements) body += type + be32(data.size() + 8) + data;
-  return "icns" + be32(body.size() + 8) + body;
 }
 
 std::pair<int, int> png_size(const std::string& png) {
@@ -260,6 +253,58 @@ TEST(AppIcons, ALinkedOrOversizedIconIsNotRead) {
     EXPECT_EQ(test::to_string(ledger.compare(f.home.root())),
               "lost 0, moved 0, changed 0, added 0");
   }
+}
+
+// A picture of a few kilobytes can declare 12000 pixels a side and decode to 432 MB: the
+// size is read first, and past 2048 pixels a side it is neither decoded nor handed to
+// the page; an .icns falls back to an entry of a bounded size.
+TEST(AppIcons, NoPictureOfMoreThan2048PixelsASideIsDecodedOrShown) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::optional<std::pair<int, int>> shown;
+  } cases[] = {
+      {"icns of a 12000-pixel PNG", "AppIcon.icns", icns({{"ic10", test::png_bomb(12000)}}),
+       std::nullopt},
+      {"icns of a 12000-pixel and a 64-pixel PNG", "AppIcon.icns",
+       icns({{"ic10", test::png_bomb(12000)}, {"icp6", png_of(64, 64)}}), std::pair{128, 128}},
+      {"PNG of 12000 pixels", "AppIcon.png", test::png_bomb(12000), std::nullopt},
+      {"PNG of 2049 pixels", "AppIcon.png", test::png_bomb(2049), std::nullopt},
+      {"PNG of 2048 pixels", "AppIcon.png", test::png_bomb(2048), std::pair{2048, 2048}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::UninstallFixture f;
+    auto app = make_bundle(f.system_apps(), "Icon.app", "<dict></dict>");
+    test::write_file(app + "/Contents/Resources/" + c.file, c.bytes);
+    auto rows = list_installed_apps(f.env, default_prefs());
+    ASSERT_EQ(rows.size(), 1u);
+    std::optional<std::pair<int, int>> shown;
+    if (rows[0].icon_data_url) shown = png_size(decode_url(*rows[0].icon_data_url));
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+// A FIFO in place of the icon, or a link to one, is never opened (nor waited on).
+TEST(AppIcons, AFifoInPlaceOfTheIconIsNeverOpened) {
+  test::UninstallFixture f;
+  std::string fifo = f.home.root() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto app = make_bundle(f.system_apps(), "Icon.app",
+                         "<dict><key>CFBundleIconFile</key><string>AppIcon</string></dict>");
+  std::string res = app + "/Contents/Resources";
+  test::make_dirs(res);
+  ASSERT_EQ(::mkfifo((res + "/AppIcon.icns").c_str(), 0600), 0);
+  test::make_link(res + "/Other.png", fifo);
+  test::OpenWatch in_bundle(res + "/AppIcon.icns"), linked(fifo);
+  ASSERT_TRUE(in_bundle.watching() && linked.watching());
+  for (const std::string& icon : {res + "/AppIcon.icns", res + "/Other.png"}) {
+    SCOPED_TRACE(icon);
+    EXPECT_FALSE(app_icon_data_url(f.env, AppBundleInfo{app, "Icon", "", "", icon}));
+  }
+  EXPECT_FALSE(in_bundle.opened());
+  EXPECT_FALSE(linked.opened());
 }
 
 // Two bundles with one identifier, and an icon replaced in place: each picture comes
