@@ -1,6 +1,8 @@
 #pragma once
 // The failure texts of the removal pipeline: one default table that every job starts
 // from, and a job's own table as the few texts it words differently.
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace pt {
@@ -69,35 +71,23 @@ inline constexpr RemovalTexts kDefaultRemovalTexts{
     .outside_home = kRemovalOutsideHome,
 };
 
+// Every text of a table, in field order. The fields are bound by position, so a field
+// added to RemovalTexts and not here is a compile error, never a silently empty text.
+constexpr std::array<std::string_view*, 21> removal_text_fields(RemovalTexts& texts) {
+  auto& [t0, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15, t16, t17, t18, t19,
+         t20] = texts;
+  return {&t0,  &t1,  &t2,  &t3,  &t4,  &t5,  &t6,  &t7,  &t8,  &t9, &t10,
+          &t11, &t12, &t13, &t14, &t15, &t16, &t17, &t18, &t19, &t20};
+}
+
 // A job's table: its own texts, the default for every text it leaves empty.
 constexpr RemovalTexts removal_texts(RemovalTexts own) {
-  const RemovalTexts& d = kDefaultRemovalTexts;
-  auto pick = [](std::string_view mine, std::string_view fallback) {
-    return mine.empty() ? fallback : mine;
-  };
-  return RemovalTexts{
-      .gone = pick(own.gone, d.gone),
-      .excluded = pick(own.excluded, d.excluded),
-      .protected_path = pick(own.protected_path, d.protected_path),
-      .app_excluded = pick(own.app_excluded, d.app_excluded),
-      .link = pick(own.link, d.link),
-      .inaccessible = pick(own.inaccessible, d.inaccessible),
-      .outside_roots = pick(own.outside_roots, d.outside_roots),
-      .real_outside_roots = pick(own.real_outside_roots, d.real_outside_roots),
-      .system_path = pick(own.system_path, d.system_path),
-      .out_of_scope = pick(own.out_of_scope, d.out_of_scope),
-      .metadata_unreadable = pick(own.metadata_unreadable, d.metadata_unreadable),
-      .pin_failed = pick(own.pin_failed, d.pin_failed),
-      .no_longer_a_file = pick(own.no_longer_a_file, d.no_longer_a_file),
-      .type_changed = pick(own.type_changed, d.type_changed),
-      .risky = pick(own.risky, d.risky),
-      .size_now_zero = pick(own.size_now_zero, d.size_now_zero),
-      .size_grew = pick(own.size_grew, d.size_grew),
-      .act_failed = pick(own.act_failed, d.act_failed),
-      .act_target_changed = pick(own.act_target_changed, d.act_target_changed),
-      .cannot_resolve_home = pick(own.cannot_resolve_home, d.cannot_resolve_home),
-      .outside_home = pick(own.outside_home, d.outside_home),
-  };
+  RemovalTexts defaults = kDefaultRemovalTexts;
+  auto mine = removal_text_fields(own);
+  auto fallback = removal_text_fields(defaults);
+  for (std::size_t i = 0; i < mine.size(); ++i)
+    if (mine[i]->empty()) *mine[i] = *fallback[i];
+  return own;
 }
 
 }  // namespace pt
