@@ -118,8 +118,8 @@ Result<Prefs> save_prefs(const Prefs& input, KeyStore* keys) {
 
 std::optional<Prefs> cached_prefs(const AppState& state) {
   auto held = state.prefs_cache->get();
-  if (!held || !*held) return std::nullopt;
-  return **held;
+  if (!held) return std::nullopt;
+  return *held;
 }
 
 void set_cached_prefs(AppState& state, const Prefs& prefs) {

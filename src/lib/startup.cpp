@@ -1,26 +1,14 @@
 #include "lib/startup.hpp"
 
-#include "lib/log_files.hpp"
 #include "lib/prefs_store.hpp"
 #include "platform/libplist_reader.hpp"
 #include "platform/system_facilities.hpp"
-#include "util/exception_text.hpp"
 #include "util/heap_settings.hpp"
 
 namespace pt {
-namespace {
-
-// A poisoned field answers no value from then on: the one line that says why.
-void log_poisoned_field(std::string_view field, std::exception_ptr error) {
-  log_backend("error", "state",
-              "Shared state field poisoned by a failed change; it stays unusable until restart",
-              Json{{"error", exception_text(error)}, {"field", std::string(field)}});
-}
-
-}  // namespace
 
 std::shared_ptr<AppState> make_app_state() {
-  auto state = std::make_shared<AppState>(log_poisoned_field);
+  auto state = std::make_shared<AppState>();
   set_cached_prefs(*state, default_prefs());
   return state;
 }

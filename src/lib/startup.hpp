@@ -5,8 +5,7 @@
 
 namespace pt {
 
-// Fresh state whose fields log once when a failed change poisons them, with the
-// preferences cache holding the built-in defaults.
+// Fresh state with the preferences cache holding the built-in defaults.
 std::shared_ptr<AppState> make_app_state();
 
 // The context both programs run on: fresh state (preferences start as the built-in

@@ -28,16 +28,14 @@ void log_write_failure(const std::string& file, const std::string& error) {
 // was being pruned (a newer scan, a reload) is left as it is.
 std::set<std::string> prune_held_results(ScanResultStore& store,
                                          const std::vector<std::string>& removed) {
-  // A poisoned map holds nothing to prune; the stored files are still rewritten.
-  std::map<std::string, std::shared_ptr<const ScanResult>> held;
-  (void)store.read([&](const auto& map) { held = map; });
+  std::map<std::string, std::shared_ptr<const ScanResult>> held = store.get();
   std::set<std::string> changed;
   for (const auto& [id, result] : held) {
     ScanResult pruned = *result;
     if (!drop_removed_items(pruned, removed)) continue;
     auto replacement = std::make_shared<const ScanResult>(std::move(pruned));
     bool replaced = false;
-    (void)store.update([&](auto& map) {
+    store.update([&](auto& map) {
       auto it = map.find(id);
       if (it == map.end() || it->second != result) return;
       it->second = replacement;

@@ -7,7 +7,7 @@ namespace pt {
 std::optional<ScanResult> find_scan_result(ScanResultStore& store,
                                            const std::optional<std::string>& scan_id) {
   std::shared_ptr<const ScanResult> found;
-  bool healthy = store.read([&](const auto& map) {
+  store.read([&](const auto& map) {
     if (scan_id) {
       if (auto it = map.find(*scan_id); it != map.end()) found = it->second;
       return;
@@ -16,13 +16,13 @@ std::optional<ScanResult> find_scan_result(ScanResultStore& store,
       if (!found || result->scanned_at > found->scanned_at) found = result;
     }
   });
-  if (healthy && found) return *found;
+  if (found) return *found;
   return scan_id ? load_stored_scan_result(*scan_id) : load_last_scan();
 }
 
 void store_scan_result(ScanResultStore& store, const ScanResult& result) {
   auto copy = std::make_shared<const ScanResult>(result);
-  (void)store.update([&](auto& map) { map[copy->scan_id] = copy; });
+  store.update([&](auto& map) { map[copy->scan_id] = copy; });
 }
 
 }  // namespace pt

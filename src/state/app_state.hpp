@@ -3,13 +3,10 @@
 // Values are copied out under the lock and used after it is released; no code holds
 // two of these locks at once.
 #include <atomic>
-#include <exception>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "state/guarded.hpp"
 
@@ -23,14 +20,7 @@ struct Prefs;
 
 using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
-// Told once per field, when a throwing change poisons it: the field's name and the
-// change's exception.
-using StatePoisonReport = std::function<void(std::string_view field, std::exception_ptr)>;
-
 struct AppState {
-  AppState() = default;
-  explicit AppState(const StatePoisonReport& report);
-
   std::shared_ptr<Guarded<std::map<std::string, std::shared_ptr<const ScanResult>>>> scan_results =
       std::make_shared<Guarded<std::map<std::string, std::shared_ptr<const ScanResult>>>>();
   std::shared_ptr<Guarded<std::map<std::string, CancelFlag>>> scan_jobs =

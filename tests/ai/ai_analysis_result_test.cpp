@@ -1,8 +1,6 @@
 // The scan analysis record, its JSON forms and get_ai_analysis_result.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "ai/analysis/ai_analysis_result.hpp"
 #include "commands/command_handlers.hpp"
 #include "support/command_context.hpp"
@@ -53,13 +51,12 @@ Result<Json> get(AppContext& ctx, const std::string& scan_id) {
 }
 
 void store(AppContext& ctx, const std::string& scan_id, AiAnalysisResult r) {
-  ctx.state->ai_analyses->with(
+  ctx.state->ai_analyses->update(
       [&](auto& map) { map[scan_id] = std::make_shared<const AiAnalysisResult>(std::move(r)); });
 }
 
 std::size_t stored_count(AppContext& ctx) {
-  auto map = ctx.state->ai_analyses->get();
-  return map ? map->size() : 0;
+  return ctx.state->ai_analyses->get().size();
 }
 
 TEST(AiAnalysisResultJson, WritesEveryKeyInOrderWithoutWhitespace) {
@@ -186,18 +183,6 @@ TEST(GetAiAnalysisResult, ReadsTheFileEveryTimeWithoutKeepingIt) {
   write_data_file(scan_ai_file_name(kScanId), ai_analysis_result_pretty(sample_analysis("two")));
   EXPECT_EQ(get(ctx, kScanId).value()["summary"], "two");
   EXPECT_EQ(stored_count(ctx), 0u);
-}
-
-TEST(GetAiAnalysisResult, PoisonedStoreCountsAsEmpty) {
-  test::TempHome home;
-  auto ctx = test::make_command_context();
-  store(ctx, kScanId, sample_analysis("memory"));
-  EXPECT_THROW(ctx.state->ai_analyses->with([](auto&) { throw std::runtime_error("boom"); }),
-               std::runtime_error);
-  EXPECT_EQ(get(ctx, kScanId).value(), Json(nullptr));
-
-  write_data_file(scan_ai_file_name(kScanId), ai_analysis_result_pretty(sample_analysis("file")));
-  EXPECT_EQ(get(ctx, kScanId).value()["summary"], "file");
 }
 
 TEST(GetAiAnalysisResult, AnswersNullWithoutAUsableRecord) {

@@ -202,7 +202,7 @@ TEST(SmartScanOverlap, CancelDuringTheWalkEndsWithScanCancelledAndNoResult) {
   CancelFlag flag = std::make_shared<std::atomic<bool>>(false);
   auto events = std::make_shared<CancelDuringWalk>(flag);
   ctx.events = events;
-  ctx.state->scan_jobs->with([&](auto& jobs) { jobs["cancel-1"] = flag; });
+  ctx.state->scan_jobs->update([&](auto& jobs) { jobs["cancel-1"] = flag; });
 
   run_scan_job(ctx, ScanJob{.scan_id = "cancel-1", .prefs = default_prefs(), .cancel = flag});
 

@@ -56,9 +56,8 @@ Result<Json> cmd_analyze_scan_with_ai(AppContext& ctx, ArgReader& args) {
   if (!request) return fail(request.error());
   Prefs prefs = load_prefs_or_default(ctx);
   auto found = find_scan_result_for_ai(*ctx.state, request->scan_id, prefs);
-  if (!found) return fail(found.error());
-  if (!*found) return fail(std::string("请先运行智能扫描，再进行智能分析"));
-  const ScanResult& scan = **found;
+  if (!found) return fail(std::string("请先运行智能扫描，再进行智能分析"));
+  const ScanResult& scan = *found;
   log_analysis("info", "AI analysis requested",
                {{"messageBytes", request->message.size()}, {"scanId", scan.scan_id}});
 

@@ -15,8 +15,7 @@ namespace {
 std::shared_ptr<const AiAnalysisResult> stored_analysis(AppState& state,
                                                         const std::string& scan_id) {
   std::shared_ptr<const AiAnalysisResult> found;
-  // A poisoned lock counts as an empty store.
-  (void)state.ai_analyses->read([&](auto& store) {
+  state.ai_analyses->read([&](auto& store) {
     auto it = store.find(scan_id);
     if (it != store.end()) found = it->second;
   });

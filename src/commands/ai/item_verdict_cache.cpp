@@ -9,17 +9,16 @@ std::string item_verdict_key(const std::string& owner_id, const std::string& ite
 void cache_item_analysis(ItemVerdictCache& cache, const std::string& key,
                          const AiItemAnalysisResult& verdict) {
   auto copy = std::make_shared<const AiItemAnalysisResult>(verdict);
-  (void)cache.update([&](auto& map) { map[key] = std::move(copy); });
+  cache.update([&](auto& map) { map[key] = std::move(copy); });
 }
 
-std::optional<std::optional<AiItemAnalysisResult>> cached_item_analysis(ItemVerdictCache& cache,
-                                                                        const std::string& key) {
+std::optional<AiItemAnalysisResult> cached_item_analysis(ItemVerdictCache& cache,
+                                                         const std::string& key) {
   std::optional<AiItemAnalysisResult> found;
-  bool readable = cache.read([&](auto& map) {
+  cache.read([&](auto& map) {
     auto it = map.find(key);
     if (it != map.end()) found = *it->second;
   });
-  if (!readable) return std::nullopt;
   return found;
 }
 

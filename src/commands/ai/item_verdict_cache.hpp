@@ -1,6 +1,5 @@
 #pragma once
 // The two in-memory verdict caches of AppState ("scanId:itemId", "planId:itemId").
-// A poisoned lock reads as a miss and skips a store.
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,8 +18,8 @@ std::string item_verdict_key(const std::string& owner_id, const std::string& ite
 void cache_item_analysis(ItemVerdictCache& cache, const std::string& key,
                          const AiItemAnalysisResult& verdict);
 
-// The entry (nullopt inside when none); an error when the lock is poisoned.
-std::optional<std::optional<AiItemAnalysisResult>> cached_item_analysis(ItemVerdictCache& cache,
-                                                                        const std::string& key);
+// The entry; nullopt when none.
+std::optional<AiItemAnalysisResult> cached_item_analysis(ItemVerdictCache& cache,
+                                                         const std::string& key);
 
 }  // namespace pt

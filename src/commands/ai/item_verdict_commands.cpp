@@ -108,26 +108,23 @@ Result<Json> answer_verdict(const AppContext& ctx, ItemVerdictCache& cache, cons
 
 std::optional<Json> cached_answer(ItemVerdictCache& cache, const std::string& key) {
   auto cached = cached_item_analysis(cache, key);
-  if (!cached || !*cached) return std::nullopt;
-  return item_analysis_result_to_json(**cached);
+  if (!cached) return std::nullopt;
+  return item_analysis_result_to_json(*cached);
 }
 
-Result<Json> read_cached(ItemVerdictCache& cache, ArgReader& args, const char* owner_key,
-                         const char* poisoned) {
+Result<Json> read_cached(ItemVerdictCache& cache, ArgReader& args, const char* owner_key) {
   auto owner_id = args.required_text(owner_key);
   if (!owner_id) return fail(owner_id.error());
   auto item_id = args.required_text("itemId");
   if (!item_id) return fail(item_id.error());
   auto cached = cached_item_analysis(cache, item_verdict_key(*owner_id, *item_id));
-  if (!cached) return fail(poisoned);
-  if (!*cached) return Json(nullptr);
-  return item_analysis_result_to_json(**cached);
+  if (!cached) return Json(nullptr);
+  return item_analysis_result_to_json(*cached);
 }
 
-std::shared_ptr<const DeepCleanPlan> stored_plan(AppState& state, const std::string& plan_id,
-                                                 bool& readable) {
+std::shared_ptr<const DeepCleanPlan> stored_plan(AppState& state, const std::string& plan_id) {
   std::shared_ptr<const DeepCleanPlan> found;
-  readable = state.deep_clean_plans->read([&](auto& store) {
+  state.deep_clean_plans->read([&](auto& store) {
     auto it = store.find(plan_id);
     if (it != store.end()) found = it->second;
   });
@@ -147,11 +144,10 @@ Result<Json> cmd_analyze_clean_item_with_ai(AppContext& ctx, ArgReader& args) {
 
   auto prefs = load_prefs_or_default(ctx);
   auto scan = find_scan_result_for_ai(*ctx.state, request->owner_id, prefs);
-  if (!scan) return fail(scan.error());
-  if (!*scan) return fail("请先运行智能扫描，再评价扫描项目");
+  if (!scan) return fail("请先运行智能扫描，再评价扫描项目");
   const Category* category = nullptr;
   const CleanItem* item = nullptr;
-  for (const auto& c : (*scan)->categories) {
+  for (const auto& c : scan->categories) {
     for (const auto& i : c.items)
       if (i.id == request->item_id) {
         category = &c;
@@ -162,7 +158,7 @@ Result<Json> cmd_analyze_clean_item_with_ai(AppContext& ctx, ArgReader& args) {
   }
   if (!item) return fail("没有找到这个扫描项目，请重新扫描后再试");
 
-  const ScanResult& found = **scan;
+  const ScanResult& found = *scan;
   VerdictJob job{"ai.item_analysis",
                  "scanId",
                  "AI item analysis requested",
@@ -191,9 +187,7 @@ Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext& ctx, ArgReader& arg
   auto key = item_verdict_key(request->owner_id, request->item_id);
   if (auto cached = cached_answer(cache, key)) return *cached;
 
-  bool readable = true;
-  auto plan = stored_plan(*ctx.state, request->owner_id, readable);
-  if (!readable) return fail("一键清理计划缓存读取失败");
+  auto plan = stored_plan(*ctx.state, request->owner_id);
   if (!plan) return fail("没有找到这个一键清理计划，请重新生成计划后再试");
   const DeepCleanItem* item = nullptr;
   for (const auto& group : plan->groups) {
@@ -226,12 +220,11 @@ Result<Json> cmd_analyze_deep_clean_item_with_ai(AppContext& ctx, ArgReader& arg
 }
 
 Result<Json> cmd_get_ai_item_analysis_result(AppContext& ctx, ArgReader& args) {
-  return read_cached(*ctx.state->item_analyses, args, "scanId", "AI 单项评价缓存读取失败");
+  return read_cached(*ctx.state->item_analyses, args, "scanId");
 }
 
 Result<Json> cmd_get_deep_clean_item_analysis_result(AppContext& ctx, ArgReader& args) {
-  return read_cached(*ctx.state->deep_clean_item_analyses, args, "planId",
-                     "一键清理 AI 单项评价缓存读取失败");
+  return read_cached(*ctx.state->deep_clean_item_analyses, args, "planId");
 }
 
 }  // namespace pt

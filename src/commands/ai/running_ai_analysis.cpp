@@ -5,20 +5,19 @@ namespace pt {
 RunningAiAnalysis::RunningAiAnalysis(std::shared_ptr<RunningAiAnalyses> running,
                                      std::string scan_id)
     : running_(std::move(running)), scan_id_(std::move(scan_id)) {
-  // A poisoned lock leaves the analysis unmarked: the page then shows the local card.
-  (void)running_->update([&](auto& ids) { ids.insert(scan_id_); });
+  running_->update([&](auto& ids) { ids.insert(scan_id_); });
 }
 
 RunningAiAnalysis::~RunningAiAnalysis() {
   try {
-    (void)running_->update([&](auto& ids) { ids.erase(scan_id_); });
+    running_->update([&](auto& ids) { ids.erase(scan_id_); });
   } catch (...) {
   }
 }
 
 bool is_ai_analysis_running(const AppState& state, const std::string& scan_id) {
   bool running = false;
-  (void)state.running_ai_analyses->read([&](const auto& ids) { running = ids.contains(scan_id); });
+  state.running_ai_analyses->read([&](const auto& ids) { running = ids.contains(scan_id); });
   return running;
 }
 

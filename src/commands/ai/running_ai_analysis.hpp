@@ -26,7 +26,7 @@ class RunningAiAnalysis {
   std::string scan_id_;
 };
 
-// False for an unknown scan id, and when the lock is poisoned.
+// False for an unknown scan id.
 bool is_ai_analysis_running(const AppState& state, const std::string& scan_id);
 
 }  // namespace pt

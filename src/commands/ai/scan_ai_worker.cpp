@@ -138,7 +138,7 @@ void log_not_saved(const std::string& scan_id, const std::string& error) {
 void keep_in_memory(const AppContext& ctx, const std::string& scan_id,
                     const AiAnalysisResult& merged) {
   try {
-    (void)ctx.state->ai_analyses->update(
+    ctx.state->ai_analyses->update(
         [&](auto& store) { store[scan_id] = std::make_shared<const AiAnalysisResult>(merged); });
   } catch (...) {
     log_backend("warn", "ai.analysis", "AI analysis kept in its file only",

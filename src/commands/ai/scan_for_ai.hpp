@@ -11,9 +11,9 @@
 namespace pt {
 
 // Without an id the latest scan (map, else last-scan.json). A scan read from a file is
-// put into the map unfiltered. Errors: "扫描状态读取失败".
-Result<std::optional<ScanResult>> find_scan_result_for_ai(AppState& state,
-                                                          const std::optional<std::string>& scan_id,
-                                                          const Prefs& prefs);
+// put into the map unfiltered.
+std::optional<ScanResult> find_scan_result_for_ai(AppState& state,
+                                                  const std::optional<std::string>& scan_id,
+                                                  const Prefs& prefs);
 
 }  // namespace pt

@@ -18,11 +18,10 @@ Result<Json> cmd_clean_items(AppContext& ctx, ArgReader& args) {
   if (!prefs) return fail(prefs.error());
 
   auto items = resolve_clean_items(*ctx.state->scan_results, request->item_ids);
-  if (!items) return fail(items.error());
 
   CleanJob job;
   job.job_id = uuid_v4();
-  job.items = std::move(*items);
+  job.items = std::move(items);
   job.mode = request->mode;
   job.dry_run = request->dry_run;
   job.prefs = std::move(*prefs);

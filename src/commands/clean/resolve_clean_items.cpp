@@ -4,14 +4,13 @@
 
 namespace pt {
 
-Result<std::vector<CleanItem>> resolve_clean_items(const ScanResultStore& store,
-                                                   const std::vector<std::string>& ids) {
+std::vector<CleanItem> resolve_clean_items(const ScanResultStore& store,
+                                           const std::vector<std::string>& ids) {
   // Only the pointers are copied under the lock; the walk runs after it.
   std::vector<std::shared_ptr<const ScanResult>> results;
-  bool readable = store.read([&](const auto& map) {
+  store.read([&](const auto& map) {
     for (const auto& [id, result] : map) results.push_back(result);
   });
-  if (!readable) return fail(std::string(kScanResultsUnreadable));
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::set<std::string> taken;
   std::vector<CleanItem> out;

@@ -7,13 +7,10 @@
 
 namespace pt {
 
-// The refusal of a clean whose stored scan results cannot be read.
-inline constexpr const char* kScanResultsUnreadable = "扫描状态读取失败";
-
 // Every stored result (in the map's order), every category, every item in stored
 // order: an item is taken when its id is one of `ids` and was not taken before.
-// Unknown ids are dropped; a poisoned map is an error, never an empty list.
-Result<std::vector<CleanItem>> resolve_clean_items(const ScanResultStore& store,
-                                                   const std::vector<std::string>& ids);
+// Unknown ids are dropped.
+std::vector<CleanItem> resolve_clean_items(const ScanResultStore& store,
+                                           const std::vector<std::string>& ids);
 
 }  // namespace pt

@@ -5,12 +5,12 @@
 namespace pt {
 
 void keep_shown_plan(AppState& state, const std::shared_ptr<const DeepCleanPlan>& plan) {
-  (void)state.deep_clean_plans->update([&](auto& plans) { plans[plan->id] = plan; });
-  (void)state.last_deep_clean_plan->update([&](auto& last) { last = plan; });
+  state.deep_clean_plans->update([&](auto& plans) { plans[plan->id] = plan; });
+  state.last_deep_clean_plan->update([&](auto& last) { last = plan; });
 }
 
 std::shared_ptr<const DeepCleanPlan> last_shown_plan(const AppState& state) {
-  return state.last_deep_clean_plan->get().value_or(nullptr);
+  return state.last_deep_clean_plan->get();
 }
 
 const DeepCleanItem* plan_item(const DeepCleanPlan* plan, const std::string& id) {

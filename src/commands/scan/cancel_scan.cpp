@@ -6,7 +6,7 @@ namespace pt {
 Result<Json> cmd_cancel_scan(AppContext& ctx, ArgReader& args) {
   auto scan_id = args.required_text("scanId");
   if (!scan_id) return fail(scan_id.error());
-  (void)ctx.state->scan_jobs->read([&](auto& jobs) {
+  ctx.state->scan_jobs->read([&](auto& jobs) {
     if (auto it = jobs.find(*scan_id); it != jobs.end() && it->second) it->second->store(true);
   });
   return Json(nullptr);

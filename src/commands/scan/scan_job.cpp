@@ -29,7 +29,7 @@ class CancelFlagRegistration {
     if (released_) return;
     released_ = true;
     try {
-      (void)ctx_.state->scan_jobs->update([&](auto& jobs) { jobs.erase(scan_id_); });
+      ctx_.state->scan_jobs->update([&](auto& jobs) { jobs.erase(scan_id_); });
     } catch (...) {
     }
   }

@@ -47,9 +47,7 @@ Result<Json> cmd_start_scan(AppContext& ctx, ArgReader& args) {
 
   std::string scan_id = uuid_v4();
   CancelFlag cancel = std::make_shared<std::atomic<bool>>(false);
-  if (!ctx.state->scan_jobs->update([&](auto& jobs) { jobs[scan_id] = cancel; })) {
-    return fail("扫描取消状态初始化失败");
-  }
+  ctx.state->scan_jobs->update([&](auto& jobs) { jobs[scan_id] = cancel; });
 
   Prefs prefs = load_prefs_or_default(ctx);
   ScanOptions completed = complete_scan_options(options->value_or(ScanOptions{}), prefs);

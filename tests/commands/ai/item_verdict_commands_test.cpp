@@ -46,7 +46,7 @@ class ItemVerdictCommandsTest : public ::testing::Test {
       category.items.push_back(item);
     }
     scan.categories.push_back(category);
-    ctx.state->scan_results->with(
+    ctx.state->scan_results->update(
         [&](auto& store) { store["scan-1"] = std::make_shared<const ScanResult>(scan); });
 
     DeepCleanPlan plan;
@@ -64,7 +64,7 @@ class ItemVerdictCommandsTest : public ::testing::Test {
     item.evidence = {"kept in /Users/a/My Files/x.pdf", "protected by rule"};
     group.items.push_back(item);
     plan.groups.push_back(group);
-    ctx.state->deep_clean_plans->with(
+    ctx.state->deep_clean_plans->update(
         [&](auto& store) { store["plan-1"] = std::make_shared<const DeepCleanPlan>(plan); });
   }
 
@@ -227,7 +227,7 @@ TEST_F(ItemVerdictCommandsTest, FindsTheScanAsTheAnalysisDoesAndSendsTheFeedback
   EXPECT_NE(prompt.find("\"name\":\"raw\xEF\xBF\xBD\""), std::string::npos) << prompt;
   EXPECT_EQ(prompt.find("Secret Folder"), std::string::npos);
   EXPECT_EQ(prompt.find(home.home()), std::string::npos);
-  EXPECT_TRUE(ctx.state->scan_results->get()->contains(stored_id));
+  EXPECT_TRUE(ctx.state->scan_results->get().contains(stored_id));
 
   // An item the user excluded since the scan is not judged; a non-UUID id names no file.
   EXPECT_EQ(analyze("caches:locked", stored_id).error(), "没有找到这个扫描项目，请重新扫描后再试");

@@ -125,7 +125,7 @@ TEST_F(ScanAiAnalysis, AProviderAnswersTheParsedReplyWithoutIdsOrPaths) {
 TEST_F(ScanAiAnalysis, EveryProviderFailureGivesTheLocalPlan) {
   store_scan();
   use_provider(fake.url("/v1"));
-  auto plan = build_local_ai_plan("x", ctx.state->scan_results->get()->at(kScanId)->categories,
+  auto plan = build_local_ai_plan("x", ctx.state->scan_results->get().at(kScanId)->categories,
                                   default_prefs());
   for (const test::FakeReply& bad : {test::FakeReply{.status = 500, .body = "{}"},
                                      test::FakeReply{.body = test::openai_reply("OK")}}) {
@@ -189,7 +189,7 @@ TEST_F(ScanAiAnalysis, AnUnreachableProviderFallsBackAndStoresNothing) {
   EXPECT_EQ(progress[2]["totalBatches"], 1);
   EXPECT_EQ(progress[2]["message"], "AI 没有返回可用建议，继续使用本地规则。");
   EXPECT_FALSE(path_exists(*scan_ai_file(kScanId)));
-  EXPECT_TRUE(ctx.state->ai_analyses->get()->empty());
+  EXPECT_TRUE(ctx.state->ai_analyses->get().empty());
 
   events = std::make_shared<test::RecordingEvents>();
   ctx.events = events;
@@ -242,7 +242,7 @@ TEST_F(ScanAiAnalysis, AnAnalysisThatCannotBeSavedIsLoggedAndFallsBack) {
   EXPECT_TRUE(progress[2]["result"].is_null());
   EXPECT_EQ(progress[2]["totalBatches"], 1);
   // Kept nowhere: the page asking afterwards hears the same as the event told.
-  EXPECT_TRUE(ctx.state->ai_analyses->get()->empty());
+  EXPECT_TRUE(ctx.state->ai_analyses->get().empty());
   auto stored = call_command(ctx, cmd_get_ai_analysis_result, "get_ai_analysis_result",
                              Json{{"scanId", kScanId}});
   ASSERT_TRUE(stored);

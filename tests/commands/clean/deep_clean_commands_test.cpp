@@ -73,7 +73,7 @@ TEST(DeepCleanCommands, WithoutFullDiskAccessBothCommandsRefuse) {
   EXPECT_EQ(plan.error(),
             "暂无法确认完整磁盘访问状态，请打开系统设置确认授权，重启 App 后重新检测，"
             "再生成一键清理计划。未通过探针：Mail 数据。");
-  EXPECT_TRUE(f.ctx.state->deep_clean_plans->get()->empty());
+  EXPECT_TRUE(f.ctx.state->deep_clean_plans->get().empty());
   EXPECT_EQ(f.log_lines_with("Deep clean plan blocked because Full Disk Access is missing"), 1);
 
   auto bad = test::call_command(f.ctx, cmd_execute_deep_clean_plan, "execute_deep_clean_plan",
@@ -100,8 +100,8 @@ TEST(DeepCleanCommands, ThePlanIsAnsweredAndStored) {
   auto plan = f.plan();
   ASSERT_TRUE(plan) << plan.error();
   auto stored = f.ctx.state->deep_clean_plans->get();
-  ASSERT_EQ(stored->size(), 1u);
-  EXPECT_EQ(stored->begin()->first, (*plan)["id"]);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.begin()->first, (*plan)["id"]);
   auto some = DeepCleanFixture::item(*plan, "~/Library/Caches/SomeApp");
   ASSERT_FALSE(some.is_null());
   EXPECT_EQ(some["id"], deep_clean_item_id(f.home.path("Library/Caches/SomeApp")));
@@ -110,7 +110,7 @@ TEST(DeepCleanCommands, ThePlanIsAnsweredAndStored) {
   auto again = f.plan();
   EXPECT_NE((*again)["id"], (*plan)["id"]);
   EXPECT_EQ(DeepCleanFixture::item(*again, "~/Library/Caches/SomeApp")["id"], some["id"]);
-  EXPECT_EQ(f.ctx.state->deep_clean_plans->get()->size(), 2u);
+  EXPECT_EQ(f.ctx.state->deep_clean_plans->get().size(), 2u);
 }
 
 TEST(DeepCleanCommands, OneUnknownIdRejectsEverything) {

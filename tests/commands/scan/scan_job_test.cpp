@@ -32,12 +32,12 @@ struct JobFixture {
   JobFixture() {
     ctx.events = events;
     ctx.pool = std::make_shared<BlockingPool>();
-    ctx.state->scan_jobs->with([&](auto& jobs) { jobs["job-1"] = flag; });
+    ctx.state->scan_jobs->update([&](auto& jobs) { jobs["job-1"] = flag; });
   }
 
   bool flag_registered() const {
     bool found = false;
-    ctx.state->scan_jobs->with([&](auto& jobs) { found = jobs.contains("job-1"); });
+    ctx.state->scan_jobs->read([&](const auto& jobs) { found = jobs.contains("job-1"); });
     return found;
   }
 

@@ -40,7 +40,7 @@ TEST(StartScan, RefusedWithTheHintWhenFullDiskAccessIsNotConfirmed) {
       << todays_log();
   EXPECT_EQ(events->events().size(), 0u);
   bool any_job = true;
-  ctx.state->scan_jobs->with([&](auto& jobs) { any_job = !jobs.empty(); });
+  ctx.state->scan_jobs->read([&](const auto& jobs) { any_job = !jobs.empty(); });
   EXPECT_FALSE(any_job);
 }
 
@@ -72,7 +72,7 @@ TEST(StartScan, MalformedOptionsAreRefusedBeforeAnythingElse) {
 TEST(CancelScan, AnswersNullAndSetsOnlyARegisteredFlag) {
   auto ctx = test::make_command_context();
   CancelFlag flag = std::make_shared<std::atomic<bool>>(false);
-  ctx.state->scan_jobs->with([&](auto& jobs) { jobs["s1"] = flag; });
+  ctx.state->scan_jobs->update([&](auto& jobs) { jobs["s1"] = flag; });
   EXPECT_EQ(call_command(ctx, cmd_cancel_scan, "cancel_scan", {{"scanId", "other"}}).value(),
             Json(nullptr));
   EXPECT_FALSE(flag->load());
