@@ -164,11 +164,9 @@ std::string icon_cache_key(std::string_view text) {
 }
 
 std::optional<std::string> icon_cache_folder() {
-  std::error_code ec;
   if (auto home = apps_home_dir()) {
     std::string folder = path_join(*home, "Library/Caches/pellacor-tarnel/app-icons");
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return std::nullopt;
+    if (!create_dirs(folder)) return std::nullopt;  // made 0700, as the program's own
     return folder;
   }
   std::string base = path_join(temp_base(), "pellacor-tarnel");

@@ -23,7 +23,8 @@ HistoryRetention history_retention(const AppContext&) {
 std::optional<std::vector<CleanHistoryEntry>> load_clean_history() {
   auto path = app_data_file(kCleanHistoryFile);
   if (!path) return std::nullopt;
-  auto stored = read_stored_file<std::vector<CleanHistoryEntry>>(*path, read_clean_history);
+  auto stored = read_stored_file<std::vector<CleanHistoryEntry>>(*path, kCleanHistoryMaxBytes,
+                                                                 read_clean_history);
   if (!stored || stored->state != StoredFileState::parsed) return std::nullopt;
   return std::move(stored->value);
 }
@@ -51,12 +52,12 @@ std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention&
 }
 
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention) {
-  auto lock = StoreLock::take(Store::clean_history);
+  auto lock = StoreLock::take();
   if (!lock) return fail(lock.error());
   auto path = app_data_file(kCleanHistoryFile);
   if (!path) return fail(path.error());
-  auto stored = read_stored_for_rewrite<std::vector<CleanHistoryEntry>>(*path, read_clean_history,
-                                                                        "clean_history");
+  auto stored = read_stored_for_rewrite<std::vector<CleanHistoryEntry>>(
+      *path, kCleanHistoryMaxBytes, read_clean_history, "clean_history");
   if (!stored) return fail(stored.error());  // never overwrite what could not be read
   std::vector<CleanHistoryEntry> entries;
   entries.reserve(stored->size() + 1);

@@ -15,6 +15,9 @@ struct AppContext;
 
 inline constexpr const char* kCleanHistoryFile = "clean-history.json";
 inline constexpr std::size_t kCleanHistoryCap = 100;
+// A larger file is never read: as many entries as kept, each the clean of a scan's
+// every item, stay far below it.
+inline constexpr std::uint64_t kCleanHistoryMaxBytes = 128ULL << 20;
 
 struct HistoryRetention {
   SystemTime now;
@@ -37,10 +40,10 @@ std::vector<CleanHistoryEntry> prune_clean_history(std::vector<CleanHistoryEntry
 std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention& retention);
 
 // Inserts the entry at the front of the stored list, prunes and writes the file whole
-// (a temporary file renamed into place). Appends hold the store's lock
-// (Store::clean_history), so they are serialised within the process and between
-// processes (a folder that cannot be opened or locked is an error, and nothing is
-// written). A file that cannot be parsed is renamed aside first
+// (a temporary file renamed into place). Appends hold the stores' lock (StoreLock), so
+// they are serialised within the process and between processes (a folder that cannot
+// be opened or locked in time is an error, and nothing is written). A file that cannot be parsed is
+// renamed aside first
 // ("clean-history.json.unreadable-<time>", with an error line); one that cannot be read
 // is left as it is and its error returned. Errors are the system's wording.
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);

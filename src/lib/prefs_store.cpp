@@ -1,5 +1,7 @@
 #include "lib/prefs_store.hpp"
 
+#include <cstdint>
+
 #include "lib/app_context.hpp"
 #include "lib/log_files.hpp"
 #include "lib/stored_file.hpp"
@@ -12,6 +14,8 @@ namespace pt {
 namespace {
 
 constexpr const char* kPrefsFile = "prefs.json";
+// Far above any preferences a user makes (a few KiB with long exclusion lists).
+constexpr std::uint64_t kPrefsMaxBytes = 4ULL << 20;
 
 Result<Prefs> read_prefs_text(std::string_view text) {
   if (!is_valid_utf8(text)) return fail("not UTF-8");
@@ -21,9 +25,10 @@ Result<Prefs> read_prefs_text(std::string_view text) {
 }
 
 // Reads prefs.json without touching the key store. A file that is there but cannot be
-// read counts as one that does not parse: removals refuse it and a save sets it aside.
+// read (or is past its size cap) counts as one that does not parse: removals refuse it
+// and a save sets it aside.
 StoredFile<Prefs> read_prefs_file(const std::string& path) {
-  auto stored = read_stored_file<Prefs>(path, read_prefs_text);
+  auto stored = read_stored_file<Prefs>(path, kPrefsMaxBytes, read_prefs_text);
   if (!stored) return {StoredFileState::unparsable, {}};
   return std::move(*stored);
 }

@@ -9,15 +9,16 @@
 
 namespace pt {
 
-Result<std::optional<std::string>> read_stored_bytes(const std::string& path) {
+Result<StoredBytes> read_stored_bytes(const std::string& path, std::uint64_t max_bytes) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::optional<std::string>{};
+    if (errno == ENOENT) return StoredBytes{};
     return fail(os_error_text(errno));
   }
-  auto text = read_file(path);
+  auto text = read_file_up_to(path, max_bytes);
   if (!text) return fail(text.error());
-  return std::optional<std::string>(std::move(*text));
+  if (!*text) return StoredBytes{StoredBytes::Kind::too_large, {}};
+  return StoredBytes{StoredBytes::Kind::read, std::move(**text)};
 }
 
 }  // namespace pt

@@ -87,7 +87,7 @@ void forget_removed_items(ScanResultStore& store, const std::vector<std::string>
   if (!folder) return;
   // One writer of the stored scan files at a time, so a scan that finishes meanwhile
   // never gets a summary of another scan beside its last-scan.json.
-  auto lock = StoreLock::take(Store::scan_results);
+  auto lock = StoreLock::take();
   if (!lock) return log_write_failure(kLastScanFile, lock.error());
   if (auto last = load_last_scan()) {
     ids.insert(last->scan_id);

@@ -14,13 +14,13 @@
 namespace pt {
 namespace {
 
-// The record in a file, read by `read` (text -> Result<T>); missing, unreadable, not
-// UTF-8 or not a valid record all read as absent.
+// The record in a file, read by `read` (text -> Result<T>); missing, unreadable, past
+// kScanResultMaxBytes, not UTF-8 or not a valid record all read as absent.
 template <class Read, class T = typename std::invoke_result_t<Read&, std::string_view>::value_type>
 std::optional<T> load_record_file(const std::string& path, Read read) {
-  auto bytes = read_file(path);
-  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
-  auto record = read(*bytes);
+  auto bytes = read_file_up_to(path, kScanResultMaxBytes);
+  if (!bytes || !*bytes || !is_valid_utf8(**bytes)) return std::nullopt;
+  auto record = read(**bytes);
   if (!record) return std::nullopt;
   return std::move(*record);
 }
@@ -137,7 +137,7 @@ void write_finished_scan_files(const ScanResult& result) {
 }
 
 void write_finished_scan_files(const ScanResult& result, const std::string& text) {
-  auto lock = StoreLock::take(Store::scan_results);
+  auto lock = StoreLock::take();
   if (!lock) return log_unwritten(kLastScanFile, lock.error());
   // Each file waits for its own sync: the summary is written beside the two copies of
   // the result, which share one rendering.

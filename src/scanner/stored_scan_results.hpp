@@ -2,6 +2,7 @@
 // The three files a finished scan leaves in the application data folder:
 // last-scan.json, scan-results/{scanId}.json and last-scan-summary.json.
 // Every read failure counts as "no file"; every file is replaced whole.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace pt {
 
 inline constexpr const char* kLastScanFile = "last-scan.json";
 inline constexpr const char* kLastScanSummaryFile = "last-scan-summary.json";
+// A larger stored scan file is never read (it reads as none): a scan of a generated
+// home of 300,000 files (bench/make_home.py) writes 0.4 MB.
+inline constexpr std::uint64_t kScanResultMaxBytes = 128ULL << 20;
 
 // "scan-results/{scanId}.json", or "无效的扫描 ID" when the id holds anything but
 // ASCII letters, digits, "-" and "_" (such an id names no file).
@@ -33,7 +37,7 @@ std::optional<LastScanSummary> load_last_scan_summary();
 // write_last_scan_summary for callers that answer something else: a failure is logged.
 void store_last_scan_summary(const LastScanSummary& summary);
 
-// Whoever rewrites the stored scan files holds the store's lock (Store::scan_results),
+// Whoever rewrites the stored scan files holds the stores' lock (StoreLock),
 // so the three files of one finished scan are never interleaved with those of another
 // or with a clean's update, in this process or another on the same home.
 

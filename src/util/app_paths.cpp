@@ -117,6 +117,12 @@ Result<std::string> app_data_file(const std::string& name) {
   return path_join(*dir, name);
 }
 
+Result<std::string> app_cache_dir() {
+  auto home = home_dir();
+  if (!home) return fail("unknown path");
+  return path_join(*home, "Library/Caches/pellacor-tarnel");
+}
+
 std::string format_size_text(std::uint64_t bytes) {
   double value = static_cast<double>(bytes);
   char buf[64];

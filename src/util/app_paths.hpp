@@ -24,6 +24,8 @@ std::uint64_t path_size(const std::string& path, std::uint64_t cap);
 // <home>/Library/Application Support/com.varlo.pellacor, or "unknown path".
 Result<std::string> app_data_dir();
 Result<std::string> app_data_file(const std::string& name);
+// <home>/Library/Caches/pellacor-tarnel, or "unknown path".
+Result<std::string> app_cache_dir();
 // "12 MB" below 1 GiB, "1.5 GB" from there on.
 std::string format_size_text(std::uint64_t bytes);
 

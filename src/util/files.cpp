@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/fs/unique_fd.hpp"
 #include "util/ids.hpp"
@@ -14,6 +15,16 @@
 #include "util/time_text.hpp"
 
 namespace pt {
+
+namespace {
+
+mode_t new_folder_mode(const std::string& path) {
+  for (const auto& own : {app_data_dir(), app_cache_dir()})
+    if (own && path_equal_or_under(path, *own)) return 0700;
+  return 0777;
+}
+
+}  // namespace
 
 Status create_dirs(const std::string& path) {
   if (path.empty()) return {};
@@ -26,7 +37,8 @@ Status create_dirs(const std::string& path) {
   if (!parent.empty() && parent != path) {
     if (auto s = create_dirs(parent); !s) return s;
   }
-  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return fail(os_error_text(errno));
+  if (::mkdir(path.c_str(), new_folder_mode(path)) != 0 && errno != EEXIST)
+    return fail(os_error_text(errno));
   return {};
 }
 
@@ -96,25 +108,45 @@ Result<int> open_regular_for_reading(const std::string& path) {
   return fd;
 }
 
-Result<std::string> read_file(const std::string& path) {
-  auto opened = open_regular_for_reading(path);
-  if (!opened) return fail(opened.error());
-  int fd = *opened;
+namespace {
+
+// Reads `fd` to its end, or until it holds more than `max_bytes` (then nullopt).
+Result<std::optional<std::string>> read_open_file(const UniqueFd& fd, std::uint64_t max_bytes) {
   std::string out;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return fail(os_error_text(e));
+      return fail(os_error_text(errno));
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > max_bytes) return std::optional<std::string>{};
   }
-  ::close(fd);
-  return out;
+  return std::optional<std::string>(std::move(out));
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path) {
+  auto opened = open_regular_for_reading(path);
+  if (!opened) return fail(opened.error());
+  UniqueFd fd(*opened);
+  auto bytes = read_open_file(fd, UINT64_MAX);
+  if (!bytes) return fail(bytes.error());
+  return std::move(**bytes);
+}
+
+Result<std::optional<std::string>> read_file_up_to(const std::string& path,
+                                                   std::uint64_t max_bytes) {
+  auto opened = open_regular_for_reading(path);
+  if (!opened) return fail(opened.error());
+  UniqueFd fd(*opened);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(os_error_text(errno));
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) return std::optional<std::string>{};
+  return read_open_file(fd, max_bytes);
 }
 
 std::string file_name_stamp() {

@@ -3,14 +3,18 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "util/result.hpp"
 
 namespace pt {
 
-// Creates missing parent folders (mode 777 before the umask).
+// Creates missing parent folders (mode 777 before the umask). The program's own folders
+// (the data and cache folders and every folder in them) are made 0700, so no other
+// account can open them (nor hold a lock on them).
 Status create_dirs(const std::string& path);
 // Writes to a temporary file in the same folder, flushes and renames it into place
 // (mode 666 before the umask). Errors are "{} (os error {})" texts.
@@ -32,6 +36,11 @@ Status write_all(int fd, const char* data, std::size_t size);
 // file".
 Result<int> open_regular_for_reading(const std::string& path);
 Result<std::string> read_file(const std::string& path);
+// As read_file, but a file of more than `max_bytes` is never read whole: nullopt when
+// the handle's size says so before any read, or when reading passes the cap (a file
+// that grew meanwhile).
+Result<std::optional<std::string>> read_file_up_to(const std::string& path,
+                                                   std::uint64_t max_bytes);
 // The UTC time now as it may stand in a file name: RFC 3339 with "-" for ":".
 std::string file_name_stamp();
 // Renames an unreadable file aside ("<path>.unreadable-<UTC time>", numbered when that

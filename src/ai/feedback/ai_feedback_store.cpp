@@ -35,15 +35,15 @@ Result<FeedbackRecords> read_feedback_text(std::string_view text) {
 std::vector<AiRecommendationFeedback> load_ai_feedback() {
   auto path = app_data_file(kFeedbackFile);
   if (!path) return {};
-  auto stored = read_stored_file<FeedbackRecords>(*path, read_feedback_text);
+  auto stored = read_stored_file<FeedbackRecords>(*path, kMaxFeedbackBytes, read_feedback_text);
   if (!stored) return {};
   return std::move(stored->value);
 }
 
 AiFeedbackSummary load_ai_feedback_summary() {
   if (auto path = app_data_file(kSummaryFile)) {
-    if (auto text = read_file(*path)) {
-      auto summary = read_json_text(*text, read_ai_feedback_summary);
+    if (auto text = read_file_up_to(*path, kMaxFeedbackBytes); text && *text) {
+      auto summary = read_json_text(**text, read_ai_feedback_summary);
       if (summary) return std::move(*summary);
     }
   }
@@ -53,12 +53,12 @@ AiFeedbackSummary load_ai_feedback_summary() {
 Result<AiFeedbackSummary> record_ai_feedback(const AiRecommendationFeedbackRequest& request) {
   // One writer at a time, in this process and any other on the same home, keeps a
   // reaction from overwriting another's read-modify-write.
-  auto lock = StoreLock::take(Store::ai_feedback);
+  auto lock = StoreLock::take();
   if (!lock) return fail(lock.error());
   auto feedback_path = app_data_file(kFeedbackFile);
   if (!feedback_path) return fail(feedback_path.error());
-  auto records =
-      read_stored_for_rewrite<FeedbackRecords>(*feedback_path, read_feedback_text, "ai.feedback");
+  auto records = read_stored_for_rewrite<FeedbackRecords>(*feedback_path, kMaxFeedbackBytes,
+                                                          read_feedback_text, "ai.feedback");
   if (!records) return fail(records.error());  // never overwrite what could not be read
   records->insert(records->begin(),
                   make_ai_feedback_record(request, "fb_" + uuid_v4(),

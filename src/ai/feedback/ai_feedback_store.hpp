@@ -1,5 +1,6 @@
 #pragma once
 // ai-feedback.json and ai-feedback-summary.json in the application data folder.
+#include <cstdint>
 #include <vector>
 
 #include "ai/feedback/ai_feedback_record.hpp"
@@ -9,6 +10,8 @@
 namespace pt {
 
 inline constexpr std::size_t kMaxFeedbackRecords = 500;
+// A larger file (either of the two) is never read: far above 500 records.
+inline constexpr std::uint64_t kMaxFeedbackBytes = 16ULL << 20;
 
 // The kept records, newest first; any defect in the file gives the empty list.
 std::vector<AiRecommendationFeedback> load_ai_feedback();

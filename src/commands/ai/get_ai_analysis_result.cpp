@@ -6,6 +6,7 @@
 
 #include "ai/analysis/ai_analysis_result.hpp"
 #include "commands/command_handlers.hpp"
+#include "scanner/stored_scan_results.hpp"
 #include "util/files.hpp"
 #include "util/ids.hpp"
 
@@ -28,9 +29,10 @@ std::optional<AiAnalysisResult> analysis_from_file(const std::string& scan_id) {
   if (scan_id.empty() || !is_file_safe_id(scan_id)) return std::nullopt;
   auto path = scan_ai_file(scan_id);
   if (!path) return std::nullopt;
-  auto bytes = read_file(*path);
-  if (!bytes) return std::nullopt;
-  auto result = read_ai_analysis_result(*bytes);
+  // It names items of its scan: no larger than the scan's own file may be.
+  auto bytes = read_file_up_to(*path, kScanResultMaxBytes);
+  if (!bytes || !*bytes) return std::nullopt;
+  auto result = read_ai_analysis_result(**bytes);
   if (!result) return std::nullopt;
   return std::move(*result);
 }
