@@ -42,8 +42,8 @@ std::vector<CleanHistoryEntry> load_pruned_clean_history(const HistoryRetention&
 // Inserts the entry at the front of the stored list, prunes and writes the file whole
 // (a temporary file renamed into place). Appends hold the stores' lock (StoreLock), so
 // they are serialised within the process and between processes (a folder that cannot
-// be opened or locked in time is an error, and nothing is written). A file that cannot be parsed is
-// renamed aside first
+// be opened or locked in time is an error, and nothing is written). A file that cannot
+// be parsed, or is past kCleanHistoryMaxBytes, is renamed aside first
 // ("clean-history.json.unreadable-<time>", with an error line); one that cannot be read
 // is left as it is and its error returned. Errors are the system's wording.
 Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetention& retention);
