@@ -4,10 +4,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "lib/log_files.hpp"
 #include "util/exception_text.hpp"
+#include "util/text.hpp"
 
 namespace pt {
 
@@ -34,7 +36,8 @@ void log_escaped_failure() noexcept {
 
 }  // namespace
 
-BlockingPool::BlockingPool(std::size_t max_threads) : shared_(std::make_shared<Shared>()) {
+BlockingPool::BlockingPool(std::size_t max_threads, ThreadStart start)
+    : shared_(std::make_shared<Shared>()), start_(std::move(start)) {
   shared_->max_threads = max_threads;
 }
 
@@ -44,16 +47,26 @@ BlockingPool::~BlockingPool() {
   shared_->ready.notify_all();
 }
 
-void BlockingPool::submit(std::function<void()> job) {
-  std::unique_lock lock(shared_->mutex);
-  shared_->queue.push_back(std::move(job));
-  if (shared_->idle >= shared_->queue.size() || shared_->threads >= shared_->max_threads) {
+Status BlockingPool::submit(std::function<void()> job) {
+  std::lock_guard lock(shared_->mutex);
+  if (shared_->idle > shared_->queue.size() || shared_->threads >= shared_->max_threads) {
+    shared_->queue.push_back(std::move(job));
     shared_->ready.notify_one();
-    return;
+    return {};
+  }
+  // Started under the lock, before the job is queued: a thread that cannot be had
+  // leaves the queue and the count as they were, and the job with the caller. The new
+  // thread waits for the lock, then finds its job.
+  try {
+    start_([s = shared_] { run_worker(s); }).detach();
+  } catch (const std::system_error& e) {
+    return fail(os_error_text(e.code().value()));
+  } catch (...) {
+    return fail(current_exception_text());
   }
   ++shared_->threads;
-  lock.unlock();
-  std::thread([s = shared_] { run_worker(s); }).detach();
+  shared_->queue.push_back(std::move(job));
+  return {};
 }
 
 namespace {

@@ -50,7 +50,8 @@ void Dispatcher::run(const CommandSpec& spec, ArgReader reader, Reply reply) {
   }
   auto shared_reader = std::make_shared<ArgReader>(std::move(reader));
   AppContext* context = &context_;
-  context_.pool->submit([spec, context, shared_reader, reply = std::move(reply)] {
+  // The reply is copied in: a job the pool cannot take is answered here instead.
+  Status queued = context_.pool->submit([spec, context, shared_reader, reply] {
     Result<Json> outcome = fail("");
     try {
       outcome = spec.fn(*context, *shared_reader);
@@ -61,6 +62,7 @@ void Dispatcher::run(const CommandSpec& spec, ArgReader reader, Reply reply) {
     }
     reply(std::move(outcome));
   });
+  if (!queued) reply(fail(std::string(spec.failure_prefix) + ": " + queued.error()));
 }
 
 }  // namespace pt

@@ -67,9 +67,16 @@ IndexFolderQueue::IndexFolderQueue(const IndexRules& rules, IndexQueueSettings s
       disk_wait_(std::move(settings.disk_wait)),
       blocks_at_start_(disk_wait_.blocks_read()),
       stats_(settings.stats),
-      working_(threads_) {
+      start_thread_(std::move(settings.start_thread)) {
   workers_.reserve(threads_);
-  for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { work(false); });
+  try {
+    for (unsigned t = 0; t < threads_; ++t) {
+      workers_.push_back(start_thread_([this] { work(false); }));
+      working_.fetch_add(1, std::memory_order_relaxed);
+    }
+  } catch (const std::exception&) {
+    // No more threads to be had (a busy server): the walk goes on with those it has.
+  }
 }
 
 IndexFolderQueue::~IndexFolderQueue() {
@@ -79,10 +86,11 @@ IndexFolderQueue::~IndexFolderQueue() {
   }
   work_cv_.notify_all();
   // The worker that started the reserve has filled reserve_ once it is joined.
+  auto first = static_cast<unsigned>(workers_.size());
   workers_.clear();
   auto reserve = static_cast<unsigned>(reserve_.size());
   reserve_.clear();
-  if (stats_) *stats_ = {threads_ + reserve, reserve, reserve_jobs_.load()};
+  if (stats_) *stats_ = {first + reserve, reserve, reserve_jobs_.load()};
 }
 
 void IndexFolderQueue::join_reserve_if_waiting(std::chrono::steady_clock::duration took) {
@@ -93,7 +101,7 @@ void IndexFolderQueue::join_reserve_if_waiting(std::chrono::steady_clock::durati
   try {
     reserve_.reserve(threads_);
     for (unsigned t = 0; t < threads_; ++t) {
-      reserve_.emplace_back([this] { work(true); });
+      reserve_.push_back(start_thread_([this] { work(true); }));
       working_.fetch_add(1, std::memory_order_relaxed);
     }
   } catch (const std::exception&) {
@@ -234,9 +242,25 @@ void IndexFolderQueue::take(const IndexFolderPtr& f) {
       perform(f, ordered_scratch_, false);
     }
   }
-  while ((s = f->state.load(std::memory_order_acquire)) != IndexFolder::kDone)
+  while ((s = f->state.load(std::memory_order_acquire)) != IndexFolder::kDone) {
+    // No worker was started: what the folder waits for is the ordered side's to do.
+    if (working_.load(std::memory_order_relaxed) == 0 && size_one_itself()) continue;
     f->state.wait(s, std::memory_order_acquire);
+  }
   release(*f);
+}
+
+bool IndexFolderQueue::size_one_itself() {
+  IndexFolderPtr job;
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_sizes_.empty()) return false;
+    job = pending_sizes_.pop();
+    unclaimed_sizes_.fetch_sub(1, std::memory_order_relaxed);
+    job->state.store(IndexFolder::kWorking, std::memory_order_relaxed);
+  }
+  perform(job, ordered_scratch_, false);
+  return true;
 }
 
 void IndexFolderQueue::release(IndexFolder& f) {

@@ -11,6 +11,9 @@
 // It starts with `threads` workers. When one finds the walk waiting on the disk, as many
 // again join them (once, for the rest of the walk): on a cold cache more reads in flight
 // shorten the walk, while on a warm one more threads than processors only take turns.
+//
+// Workers that cannot be started are done without: the walk goes on with those there
+// are, and with none the ordered side does every job itself.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -22,6 +25,7 @@
 
 #include "scanner/index_folder.hpp"
 #include "scanner/scan_index.hpp"
+#include "util/thread_start.hpp"
 
 namespace pt {
 
@@ -30,6 +34,7 @@ struct IndexQueueSettings {
   std::size_t lookahead = 200000;
   DiskWaitSignal disk_wait;
   IndexWalkStats* stats = nullptr;  // filled when the workers have ended
+  ThreadStart start_thread = pt::start_thread;
 };
 
 class IndexFolderQueue : private SizingShare {
@@ -76,6 +81,9 @@ class IndexFolderQueue : private SizingShare {
   void join_reserve_if_waiting(std::chrono::steady_clock::duration took);
   // Under the lock: the earliest pending job the look-ahead allows, now being worked on.
   IndexFolderPtr claim();
+  // With no worker: does the earliest pending sizing job on the ordered side; false when
+  // none is left.
+  bool size_one_itself();
   // Does the job and publishes it; a worker gets the next job it claimed meanwhile.
   IndexFolderPtr perform(const IndexFolderPtr& folder, IndexScratch& scratch, bool by_worker);
   void release(IndexFolder& folder);
@@ -91,6 +99,7 @@ class IndexFolderQueue : private SizingShare {
   const DiskWaitSignal disk_wait_;
   const std::uint64_t blocks_at_start_;
   IndexWalkStats* const stats_;
+  const ThreadStart start_thread_;
   std::mutex mutex_;
   std::condition_variable work_cv_;
   Pending& pending_for(const IndexFolder& folder) {
@@ -106,7 +115,7 @@ class IndexFolderQueue : private SizingShare {
   // Changed under the lock; read without it by sizing jobs deciding whether to share.
   std::atomic<unsigned> sleeping_{0};
   std::atomic<std::size_t> unclaimed_sizes_{0};  // given kSize jobs not yet claimed
-  std::atomic<unsigned> working_;                // workers started, the reserve included
+  std::atomic<unsigned> working_{0};             // workers started, the reserve included
   std::atomic<bool> reserve_asked_{false};
   std::atomic<std::uint64_t> reserve_jobs_{0};  // added by each reserve worker as it ends
   bool stopping_ = false;

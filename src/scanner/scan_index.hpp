@@ -11,6 +11,7 @@
 
 #include "platform/blocks_read.hpp"
 #include "scanner/scan_context.hpp"
+#include "util/thread_start.hpp"
 
 namespace pt {
 
@@ -65,6 +66,7 @@ struct ScanIndexInput {
   // Waiting on the disk, the workers are joined by as many again.
   DiskWaitSignal disk_wait{};
   IndexWalkStats* stats = nullptr;
+  ThreadStart start_thread = pt::start_thread;  // the workers'
 };
 
 // Walks the roots (120,000 counted entries each, or `root_cap`), emitting "filesystem" progress

@@ -288,7 +288,8 @@ ScanIndex build_scan_index_parallel(const ScanIndexInput& input) {
       f = make_measure_folder(std::move(key), input.roots[i], rv.view.plan.cap);
     folders.push_back(std::move(f));
   }
-  IndexFolderQueue queue(rules, {input.threads, input.lookahead, input.disk_wait, input.stats});
+  IndexFolderQueue queue(
+      rules, {input.threads, input.lookahead, input.disk_wait, input.stats, input.start_thread});
   for (const IndexFolderPtr& f : folders)
     if (f) queue.add(f);
   OrderedJoin join(input, queue);

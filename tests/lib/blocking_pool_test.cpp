@@ -19,8 +19,8 @@ TEST(BlockingPool, LogsWhatAJobLetsEscape) {
   test::TempHome home;
   BlockingPool pool(1);
   std::promise<void> done;
-  pool.submit([] { throw std::runtime_error("lost disk"); });
-  pool.submit([&] { done.set_value(); });
+  ASSERT_TRUE(pool.submit([] { throw std::runtime_error("lost disk"); }));
+  ASSERT_TRUE(pool.submit([&] { done.set_value(); }));
   done.get_future().wait();
   auto file = log_file_for_date(format_local(std::chrono::system_clock::now(), "%Y-%m-%d"));
   ASSERT_TRUE(file);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
+#include <vector>
 
+#include "lib/blocking_pool.hpp"
 #include "support/temp_home.hpp"
 #include "support/test_context.hpp"
+#include "support/thread_limit.hpp"
 
 namespace pt {
 namespace {
@@ -156,6 +160,35 @@ TEST(Dispatcher, SpawnedCallsRunConcurrently) {
         [&](Result<Json> r) { b.set_value(r->get<int>()); });
   EXPECT_EQ(b.get_future().get(), 2);
   EXPECT_EQ(a.get_future().get(), 1);
+}
+
+std::atomic<int> g_bodies_run{0};
+Result<Json> counts_its_runs(AppContext&, ArgReader&) {
+  return Json(++g_bodies_run);
+}
+
+// A spawned call whose thread cannot be started is answered at once, and once, with the
+// failure under its prefix; its body never runs, and a later call gets a thread.
+TEST(Dispatcher, ASpawnedCallWithNoThreadForItIsAnsweredOnceWithTheFailure) {
+  TestContext t;
+  test::ThreadLimit limit(0);
+  t.context().pool = std::make_shared<BlockingPool>(512, limit.start());
+  Dispatcher d(t.context());
+  const CommandSpec spec{"x", RunMode::Spawned, "AI 测试任务执行失败", counts_its_runs};
+  std::vector<Result<Json>> refused;
+  d.run(spec, ArgReader("x", Json::object()),
+        [&](Result<Json> r) { refused.push_back(std::move(r)); });
+  ASSERT_EQ(refused.size(), 1u);
+  ASSERT_FALSE(refused[0]);
+  EXPECT_EQ(refused[0].error(),
+            "AI 测试任务执行失败: Resource temporarily unavailable (os error 11)");
+
+  limit.allow(1);
+  std::promise<Result<Json>> later;
+  d.run(spec, ArgReader("x", Json::object()), [&](Result<Json> r) { later.set_value(r); });
+  EXPECT_EQ(later.get_future().get(), Json(1));
+  EXPECT_EQ(refused.size(), 1u);
+  EXPECT_EQ(g_bodies_run, 1);
 }
 
 TEST(Events, NamesAreCheckedAndPayloadsSerialisedOnce) {

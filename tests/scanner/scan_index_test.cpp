@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "support/recording_event_sink.hpp"
 #include "support/temp_home.hpp"
+#include "support/thread_limit.hpp"
 #include "support/unprivileged.hpp"
 
 namespace pt {
@@ -28,6 +33,7 @@ struct IndexRun {
   std::size_t lookahead = 200000;
   DiskWaitSignal disk_wait;
   IndexWalkStats* stats = nullptr;
+  ThreadStart start_thread = pt::start_thread;
   std::atomic<bool> cancel{false};
   std::shared_ptr<test::RecordingEvents> sink = std::make_shared<test::RecordingEvents>();
   ScanCounters counters;
@@ -37,7 +43,7 @@ struct IndexRun {
     ScanProgressContext progress{sink, "scan-1"};
     return build_scan_index(ScanIndexInput{roots, include_hidden, excluded, progress, &cancel,
                                            counters, diagnostics, threads, root_cap, lookahead,
-                                           disk_wait, stats});
+                                           disk_wait, stats, start_thread});
   }
 };
 
@@ -426,6 +432,53 @@ TEST(ScanIndexParallel, ReserveWorkersJoinOnlyAWalkThatReadsTheDisk) {
     if (!c.disk_read) {
       EXPECT_EQ(stats.reserve_jobs, 0u);
     }
+  }
+}
+
+// Workers that cannot all be started, from the start or when the reserve is asked for:
+// the walk goes on with those there are (with none, the ordered side does every job) and
+// gives the sequential index. A walk that has not ended within a minute hangs, and ends
+// the test program rather than keep it waiting for ever.
+TEST(ScanIndexParallel, AWalkWhoseWorkersCannotAllStartEndsWithTheSameIndex) {
+  test::TempHome h;
+  GeneratedTree tree(h);
+  tree.grow("Documents", 5);
+  IndexRun reference;
+  reference.roots = {h.path("Documents")};
+  std::string expected = dump(reference.run(), reference.diagnostics);
+
+  struct Case {
+    unsigned threads;
+    int allowed;  // threads that can be started
+    bool disk_read;
+    unsigned workers, reserve_workers;  // in the end
+  };
+  for (Case c : {Case{4, 0, false, 0, 0}, Case{4, 2, false, 2, 0}, Case{4, 0, true, 0, 0},
+                 Case{2, 3, true, 3, 1}, Case{2, 2, true, 2, 0}}) {
+    std::atomic<std::uint64_t> blocks{100};
+    IndexWalkStats stats;
+    test::ThreadLimit limit(c.allowed);
+    IndexRun parallel;
+    parallel.roots = {h.path("Documents")};
+    parallel.threads = c.threads;
+    parallel.disk_wait.slow_job = std::chrono::nanoseconds{0};
+    parallel.disk_wait.blocks_read = [&] { return c.disk_read ? blocks.fetch_add(8) : 100; };
+    parallel.stats = &stats;
+    parallel.start_thread = limit.start();
+    const std::string label = std::to_string(c.threads) + " threads, " + std::to_string(c.allowed) +
+                              " allowed, disk " + std::to_string(c.disk_read);
+    std::promise<std::string> walked;
+    auto result = walked.get_future();
+    std::thread walk([&] { walked.set_value(dump(parallel.run(), parallel.diagnostics)); });
+    if (result.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+      std::fprintf(stderr, "the walk never ended: %s\n", label.c_str());
+      std::abort();
+    }
+    walk.join();
+    EXPECT_EQ(result.get(), expected) << label;
+    EXPECT_EQ(stats.workers, c.workers) << label;
+    EXPECT_EQ(stats.reserve_workers, c.reserve_workers) << label;
+    EXPECT_GT(limit.refused(), 0) << label;
   }
 }
 

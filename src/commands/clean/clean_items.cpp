@@ -34,7 +34,9 @@ Result<Json> cmd_clean_items(AppContext& ctx, ArgReader& args) {
                    {"protectedDuplicateCount", 0}});
   Json answer = Json{{"jobId", job.job_id}};
   AppContext job_ctx = ctx;
-  ctx.pool->submit([job_ctx, job = std::move(job)] { run_clean_job(job_ctx, job); });
+  Status queued =
+      ctx.pool->submit([job_ctx, job = std::move(job)] { run_clean_job(job_ctx, job); });
+  if (!queued) return fail(queued.error());
   return answer;
 }
 

@@ -47,11 +47,17 @@ std::optional<AiBatchSender> start_ai_worker(const AppContext& ctx, const ScanJo
   // Marked before the pool has the worker, so the analysis reads as running from the
   // moment the scan can send to it; the mark goes when the worker has returned.
   auto running = std::make_shared<RunningAiAnalysis>(ctx.state->running_ai_analyses, job.scan_id);
-  ctx.pool->submit([ctx, scan_id = job.scan_id, provider = *job.provider, prefs = job.prefs,
-                    batches, running]() mutable {
+  Status queued = ctx.pool->submit([ctx, scan_id = job.scan_id, provider = *job.provider,
+                                    prefs = job.prefs, batches, running]() mutable {
     run_scan_ai_worker(ctx, scan_id, provider, prefs, std::move(*batches));
     running.reset();
   });
+  if (!queued) {
+    // The scan goes on without its analysis; the mark goes with the dropped job.
+    log_backend("error", "ai.analysis", "AI analysis could not start",
+                Json{{"scanId", job.scan_id}, {"error", queued.error()}});
+    return std::nullopt;
+  }
   return std::move(sender);
 }
 

@@ -71,7 +71,11 @@ Result<Json> cmd_start_scan(AppContext& ctx, ArgReader& args) {
       .provider = std::move(provider),
   });
   AppContext job_ctx = ctx;
-  ctx.pool->submit([job_ctx, job] { run_scan_job(job_ctx, std::move(*job)); });
+  Status queued = ctx.pool->submit([job_ctx, job] { run_scan_job(job_ctx, std::move(*job)); });
+  if (!queued) {
+    (void)ctx.state->scan_jobs->update([&](auto& jobs) { jobs.erase(scan_id); });
+    return fail(queued.error());
+  }
 
   Json answer = Json::object();
   answer["scanId"] = scan_id;
