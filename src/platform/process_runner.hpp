@@ -28,8 +28,23 @@ class ProcessRunner {
   virtual Result<ProcessOutput> run(const std::string& program,
                                     const std::vector<std::string>& args,
                                     std::chrono::milliseconds timeout) = 0;
+  // Starts a program handed something to show (a folder, a mail draft), which may well
+  // go on as long as the user's session, and waits at most `wait` for its exit status.
+  // One still running then has `timed_out` set: it is left to run, never killed, and
+  // reaped once it ends. Nothing is captured (the program writes to the null device).
+  // Error text when the program could not be started; a runner that cannot leave a
+  // program running answers kNotAvailableHere.
+  virtual Result<ProcessOutput> hand_off(const std::string& program,
+                                         const std::vector<std::string>& args,
+                                         std::chrono::milliseconds wait);
 };
 
 inline constexpr const char* kNotAvailableHere = "not available on this platform";
+
+inline Result<ProcessOutput> ProcessRunner::hand_off(const std::string&,
+                                                     const std::vector<std::string>&,
+                                                     std::chrono::milliseconds) {
+  return fail(kNotAvailableHere);
+}
 
 }  // namespace pt

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
 
+#include "support/held_program.hpp"
 #include "support/serve_process.hpp"
 #include "support/temp_home.hpp"
 #include "util/files.hpp"
@@ -106,6 +109,57 @@ TEST_F(ServeLauncherTest, ProblemReportAttachesTodaysLogToADraft) {
   ASSERT_EQ(calls("xdg-open").size(), 1u);
   EXPECT_TRUE(calls("xdg-open")[0][0].starts_with(
       "mailto:support@pellacor.app?subject=Pellacor%20Tarnel%20"));
+}
+
+// Programs that stay open (a file manager, a mail client) hold no command: each hand-off
+// answers after the short wait, as started, and a get_prefs sent while it waits is
+// answered right after it. The programs run on until released, then end and are reaped
+// by the server.
+TEST_F(ServeLauncherTest, AProgramThatStaysOpenHoldsNoCommand) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  home_.mkdir("Downloads");
+  test::HeldProgram open(stubs_ + "/xdg-open");
+  test::HeldProgram email(stubs_ + "/xdg-email");
+  struct Case {
+    const char* command;
+    Json args;
+    const test::HeldProgram& program;
+    std::string program_path;
+  } cases[] = {
+      {"reveal_in_finder", {{"path", "~/Downloads"}}, open, stubs_ + "/xdg-open"},
+      {"open_system_settings", {{"target", "full-disk-access"}}, open, stubs_ + "/xdg-open"},
+      {"prepare_problem_report", Json::object(), email, stubs_ + "/xdg-email"},
+  };
+  std::vector<pid_t> started;
+  for (const auto& c : cases) {
+    std::filesystem::remove(c.program_path + ".pid");
+    auto began = Clock::now();
+    auto answered = std::async(std::launch::async, [&] {
+      Json answer = serve_->invoke(c.command, c.args);
+      return std::pair{answer, Clock::now() - began};
+    });
+    pid_t pid = c.program.pid();
+    ASSERT_GT(pid, 0) << c.command;
+    started.push_back(pid);
+    auto asked = Clock::now();
+    Json prefs = serve_->invoke("get_prefs");
+    auto prefs_took = std::chrono::duration_cast<milliseconds>(Clock::now() - asked);
+    auto [answer, took] = answered.get();
+    auto command_took = std::chrono::duration_cast<milliseconds>(took);
+    std::printf("[ wait ] %s answered in %lld ms, get_prefs sent meanwhile in %lld ms\n", c.command,
+                static_cast<long long>(command_took.count()),
+                static_cast<long long>(prefs_took.count()));
+    EXPECT_EQ(answer["ok"], true) << c.command << " " << answer;
+    EXPECT_EQ(prefs["ok"], true) << prefs;
+    EXPECT_LT(command_took, std::chrono::seconds(10)) << c.command;
+    EXPECT_LT(prefs_took, std::chrono::seconds(10)) << c.command;
+    EXPECT_TRUE(test::HeldProgram::running(pid)) << c.command;
+  }
+  open.release();
+  email.release();
+  for (pid_t pid : started)
+    EXPECT_TRUE(test::HeldProgram::gone_within(pid, std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ class ScriptedProcessRunner : public ProcessRunner {
  public:
   Result<ProcessOutput> run(const std::string& program, const std::vector<std::string>& args,
                             std::chrono::milliseconds timeout) override;
+  // Recorded and answered as a run; times_out() stands for a program still running.
+  Result<ProcessOutput> hand_off(const std::string& program, const std::vector<std::string>& args,
+                                 std::chrono::milliseconds wait) override {
+    return run(program, args, wait);
+  }
 
   // Replies for exactly this program and argument list.
   void on(const std::string& program, const std::vector<std::string>& args,

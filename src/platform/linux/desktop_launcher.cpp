@@ -13,8 +13,10 @@
 namespace pt {
 namespace {
 
-// Generous: a mail client may take a while before xdg-email returns.
-constexpr std::chrono::seconds kLaunchTimeout{60};
+// Long enough for xdg-open or xdg-email to fail on a bad argument or a missing handler.
+// A program still running then has taken the work over (a mail client may stay open as
+// long as the user writes): it counts as started, and the command thread goes on.
+constexpr std::chrono::seconds kHandOffWait{2};
 
 std::string take_error(GError* error) {
   std::string text = error && error->message ? error->message : "unknown error";
@@ -53,8 +55,9 @@ Status DesktopLauncher::run(const std::string& program, const std::vector<std::s
   if (!runner_) return fail(kNotAvailableHere);
   auto path = find_program_on_path(program);
   if (!path) return fail(os_error_text(ENOENT));
-  auto outcome = runner_->run(*path, args, kLaunchTimeout);
+  auto outcome = runner_->hand_off(*path, args, kHandOffWait);
   if (!outcome) return fail(outcome.error());
+  if (outcome->timed_out) return {};
   if (outcome->exit_code != 0) return fail(kLaunchFailed);
   return {};
 }

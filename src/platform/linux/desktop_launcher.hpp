@@ -2,7 +2,9 @@
 // The Linux desktop hand-off: xdg-open for URLs, xdg-email for a mail draft with an
 // attachment, the file manager's org.freedesktop.FileManager1.ShowItems call to reveal
 // a file (xdg-open of its folder when no file manager answers). Every value is its own
-// argument and none can be read as an option.
+// argument and none can be read as an option. The program is handed off: a failure it
+// reports within about two seconds is the call's failure; one still running then has
+// started, and is left to run.
 #include <functional>
 #include <memory>
 

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "util/text.hpp"
 
@@ -90,23 +93,18 @@ int reap(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
-Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
-                                              const std::vector<std::string>& args,
-                                              std::chrono::milliseconds timeout) {
-  if (program.empty() || program[0] != '/')
-    return fail("program path must be absolute: " + program);
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
-  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
-  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
-
+// Starts the program in a process group of its own, standard input from the null
+// device, standard output and error on `out` and `err` (the null device when -1).
+Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& args,
+                            int out, int err) {
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, out_write.get(), 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, err_write.get(), 2);
+  for (auto [fd, to] : {std::pair{out, 1}, std::pair{err, 2}}) {
+    if (fd >= 0)
+      posix_spawn_file_actions_adddup2(&setup.actions, fd, to);
+    else
+      posix_spawn_file_actions_addopen(&setup.actions, to, "/dev/null", O_WRONLY, 0);
+  }
   // The caller may block or ignore signals (the browser server does); the child starts
   // clean.
   sigset_t none, all;
@@ -127,6 +125,51 @@ Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
   int spawn_error =
       posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
   if (spawn_error != 0) return fail(os_error_text(spawn_error));
+  return pid;
+}
+
+// Whether the child ends within `wait`; it stays unreaped either way.
+bool ends_within(pid_t pid, std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + wait;
+  // A pidfd wakes the wait when the child ends; older kernels fall back to a short poll.
+  Fd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  for (;;) {
+    if (has_ended(pid)) return true;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    int wait_ms = static_cast<int>(std::min<long long>(left.count(), pidfd.get() >= 0 ? 1000 : 20));
+    pollfd p{pidfd.get(), POLLIN, 0};
+    ::poll(&p, pidfd.get() >= 0 ? 1 : 0, wait_ms);
+  }
+}
+
+// Waits for exactly this child on a thread of its own, so no other child's exit status
+// is taken from the code that started it.
+void reap_when_it_ends(pid_t pid) {
+  try {
+    std::thread([pid] { (void)reap(pid); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the child stays a zombie once it ends, which is all it costs.
+  }
+}
+
+}  // namespace
+
+Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
+                                              const std::vector<std::string>& args,
+                                              std::chrono::milliseconds timeout) {
+  if (program.empty() || program[0] != '/')
+    return fail("program path must be absolute: " + program);
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
+  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
+  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+
+  auto spawned = spawn_program(program, args, out_write.get(), err_write.get());
+  if (!spawned) return fail(spawned.error());
+  const pid_t pid = *spawned;
   out_write.reset();
   err_write.reset();
   fcntl(out_read.get(), F_SETFL, O_NONBLOCK);
@@ -183,6 +226,23 @@ Result<ProcessOutput> PosixProcessRunner::run(const std::string& program,
   drain(err_read.get(), result.err, result.cut);
   int code = reap(pid);
   result.exit_code = result.timed_out ? -1 : code;
+  return result;
+}
+
+Result<ProcessOutput> PosixProcessRunner::hand_off(const std::string& program,
+                                                   const std::vector<std::string>& args,
+                                                   std::chrono::milliseconds wait) {
+  if (program.empty() || program[0] != '/')
+    return fail("program path must be absolute: " + program);
+  auto pid = spawn_program(program, args, -1, -1);
+  if (!pid) return fail(pid.error());
+  ProcessOutput result;
+  if (ends_within(*pid, wait)) {
+    result.exit_code = reap(*pid);
+    return result;
+  }
+  result.timed_out = true;
+  reap_when_it_ends(*pid);
   return result;
 }
 

@@ -15,6 +15,11 @@ class PosixProcessRunner : public ProcessRunner {
   // its first kProcessOutputCap bytes; the rest is read and dropped, and `cut` is set.
   Result<ProcessOutput> run(const std::string& program, const std::vector<std::string>& args,
                             std::chrono::milliseconds timeout) override;
+  // Spawned as for run(), its output on the null device. A child still running after
+  // `wait` is waited for by a detached thread of its own (waitpid on its pid alone, so
+  // run()'s children are never reaped from under it).
+  Result<ProcessOutput> hand_off(const std::string& program, const std::vector<std::string>& args,
+                                 std::chrono::milliseconds wait) override;
 };
 
 }  // namespace pt

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
+#include "platform/linux/posix_process_runner.hpp"
+#include "support/held_program.hpp"
 #include "support/scripted_process_runner.hpp"
 #include "support/temp_home.hpp"
 
@@ -60,6 +65,10 @@ TEST_F(DesktopLauncherTest, UrlsGoToXdgOpenAndExitStatusDecides) {
   EXPECT_EQ(launcher.open_url("https://x").error(), "Permission denied (os error 13)");
   EXPECT_EQ(launcher.open_url("--version").error(), kLaunchFailed);
   EXPECT_EQ(runner_->runs.size(), 3u);
+  // Still running when the short wait ends: started.
+  runner_->outcome = test::times_out();
+  EXPECT_TRUE(launcher.open_url("https://x"));
+  EXPECT_EQ(runner_->runs.back().timeout, std::chrono::seconds(2));
 
   setenv("PATH", (home_.root() + "/nothing-here").c_str(), 1);
   EXPECT_EQ(launcher.open_url("https://x").error(), "No such file or directory (os error 2)");
@@ -85,6 +94,34 @@ TEST_F(DesktopLauncherTest, RevealAsksTheFileManagerThenOpensTheFolder) {
   EXPECT_EQ(launcher.reveal("--version").error(), kLaunchFailed);
   EXPECT_EQ(launcher.reveal("rel/path").error(), kLaunchFailed);
   EXPECT_EQ(asked.size(), 2u);
+}
+
+// With the real runner: a program that stays open answers the call after the short wait,
+// as started, and goes on running (never killed); released, it ends and is reaped. A
+// program that fails within the wait is still the call's failure.
+TEST_F(DesktopLauncherTest, AProgramThatStaysOpenHasStartedAndIsReapedWhenItEnds) {
+  test::HeldProgram open(bin_ + "/xdg-open");
+  std::ofstream(bin_ + "/xdg-email") << "#!/bin/sh\n/bin/sleep 1\nexit 3\n";
+  DesktopLauncher launcher(std::make_shared<PosixProcessRunner>(), nullptr);
+  using Clock = std::chrono::steady_clock;
+
+  auto began = Clock::now();
+  EXPECT_TRUE(launcher.open_url("https://example.invalid/"));
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+  std::printf("[ wait ] open_url with a program that stays open: %lld ms\n",
+              static_cast<long long>(waited.count()));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  pid_t pid = open.pid();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(test::HeldProgram::running(pid));
+
+  began = Clock::now();
+  EXPECT_EQ(launcher.compose_mail({"a@b", "s", "b", ""}).error(), kLaunchFailed);
+  EXPECT_LT(Clock::now() - began, std::chrono::seconds(10));
+
+  EXPECT_TRUE(test::HeldProgram::running(pid));
+  open.release();
+  EXPECT_TRUE(test::HeldProgram::gone_within(pid, std::chrono::seconds(10)));
 }
 
 }  // namespace
