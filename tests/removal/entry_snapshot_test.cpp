@@ -38,6 +38,32 @@ TEST(EntrySnapshot, RecordsEveryEntryItselfAndNothingThroughALink) {
   EXPECT_TRUE(snapshot_entries(home.path("missing")).empty());
 }
 
+// An entry's content is its own tree, links counted as themselves: the same tree is the
+// same content, whatever changes behind a link; a budget too small to see it whole gives
+// content that never matches, so a removal keeps the entry.
+TEST(EntrySnapshot, ContentIsTheEntrysOwnTreeSeenWhole) {
+  test::TempHome home;
+  home.write("f/d/x", "xx");
+  home.write("f/d/sub/y", "yyy");
+  home.write("../outside/z", "z");
+  ASSERT_EQ(::symlink((home.root() + "/outside").c_str(), home.path("f/d/link").c_str()), 0);
+  UniqueFd dir(::open(home.path("f").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+  auto entries = snapshot_entries(home.path("f"));
+  ASSERT_EQ(entries.size(), 1u);
+  const EntryContent& seen = entries[0].content;
+  EXPECT_TRUE(seen.whole);
+  EXPECT_EQ(seen.objects, 5u);  // d, x, sub, y, link
+  EXPECT_EQ(seen.bytes, 5u);
+  home.write("../outside/z", "changed behind the link");
+  EXPECT_TRUE(same_content(dir.get(), entries[0]));
+
+  auto cut = snapshot_entries(home.path("f"), 3);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_FALSE(cut[0].content.whole);
+  EXPECT_FALSE(same_content(dir.get(), cut[0]));
+}
+
 // Two folders exchange their names as fast as they can while one of them is
 // snapshotted: every snapshot holds all the entries of one folder, never the names of
 // one looked up in the other (a folder opened, then listed again by its path, does).

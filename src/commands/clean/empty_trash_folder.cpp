@@ -35,6 +35,12 @@ Result<std::size_t> empty_trash_folder(const CheckedTarget& folder,
   for (const auto& entry : planned) {
     // Gone, or another object under the name: not what the plan saw.
     if (!still_entry(folders->files.get(), entry)) continue;
+    // The object the plan saw, with something added, removed or written inside since:
+    // what was not shown stays, and so does the entry.
+    if (!same_content(folders->files.get(), entry)) {
+      if (!first_error) first_error = kTrashEntryChanged + lossy_utf8(entry.name);
+      continue;
+    }
     auto removed =
         remove_entry_at(folders->files.get(), folders->files_facts, entry.name, entry.identity);
     if (removed) {

@@ -13,11 +13,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "clean_plan/build_deep_clean_plan.hpp"
 #include "commands/clean/clean_job_fixture.hpp"
 #include "commands/clean/deep_clean_job.hpp"
+#include "commands/clean/empty_trash_folder.hpp"
 #include "commands/clean/shown_plans.hpp"
 #include "lib/clean_history_store.hpp"
 #include "platform/linux/freedesktop_trash.hpp"
@@ -523,6 +525,57 @@ TEST(TrashAttacks, OneClickRemovesOnlyTheTrashEntriesOfThePlanShownLast) {
   EXPECT_TRUE(read_all(late) == std::string(3 << 20, 'x'));
   EXPECT_TRUE(fs::exists(f.trash_dir + "/info/late.bin.trashinfo"));
   EXPECT_LE(result.cleaned_bytes, shown->size_bytes);
+}
+
+// Content that arrived or changed inside a planned Trash folder after the plan was shown:
+// that folder stays with everything in it and its record, the item says so and counts
+// nothing; an entry left as it was is emptied all the same. Left alone, a planned
+// folder goes whole.
+TEST(TrashAttacks, APlannedTrashFolderWhoseContentChangedStays) {
+  const std::string olddir = ".local/share/Trash/files/olddir";
+  struct Case {
+    const char* change;
+    std::function<void(AttackFixture&)> make;
+  } cases[] = {
+      {"a 5 MB file added inside",
+       [&](AttackFixture& f) { f.home.write(olddir + "/new.bin", std::string(5 << 20, 'n')); }},
+      {"a file inside written",
+       [&](AttackFixture& f) {
+         std::ofstream(f.home.path(olddir + "/inner/kept.txt"), std::ios::app) << " and more";
+       }},
+      {"a file inside removed",
+       [&](AttackFixture& f) { fs::remove(f.home.path(olddir + "/inner/other.txt")); }},
+      {"nothing", nullptr},
+  };
+  for (const auto& c : cases) {
+    AttackFixture f;
+    f.home.write(olddir + "/inner/kept.txt", std::string(3000, 'k'));
+    f.home.write(olddir + "/inner/other.txt", "other");
+    f.home.write(".local/share/Trash/info/olddir.trashinfo", "[Trash Info]\n");
+    f.home.write(".local/share/Trash/files/old.txt", "old");
+    f.home.write(".local/share/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
+    auto plan = f.show_plan();
+    if (c.make) c.make(f);
+    test::VictimLedger kept(f.home.path(olddir));
+
+    auto result = f.execute(plan, {"~/.local/share/Trash/files"});
+    EXPECT_FALSE(fs::exists(f.trash_dir + "/files/old.txt")) << c.change;
+    EXPECT_FALSE(fs::exists(f.trash_dir + "/info/old.txt.trashinfo")) << c.change;
+    if (!c.make) {
+      EXPECT_EQ(result.failed_count, 0u);
+      EXPECT_FALSE(fs::exists(f.home.path(olddir)));
+      EXPECT_FALSE(fs::exists(f.trash_dir + "/info/olddir.trashinfo"));
+      EXPECT_GT(result.cleaned_bytes, 3000u);
+      continue;
+    }
+    ASSERT_EQ(result.failed_items.size(), 1u) << c.change;
+    EXPECT_EQ(result.failed_items[0].reason,
+              std::string("清空废纸篓失败: ") + kTrashEntryChanged + "olddir")
+        << c.change;
+    EXPECT_EQ(result.cleaned_bytes, 0u) << c.change;
+    EXPECT_EQ(test::to_string(kept.compare(f.home.root())), kNothingTouched) << c.change;
+    EXPECT_TRUE(fs::exists(f.trash_dir + "/info/olddir.trashinfo")) << c.change;
+  }
 }
 
 // A Trash item that the plan shown last does not hold removes nothing and says so: no
