@@ -12,10 +12,12 @@
 
 #include "apps/apps_home.hpp"
 #include "apps/icon_file.hpp"
+#include "lib/log_files.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
 #include "util/fs/unique_fd.hpp"
 #include "util/ids.hpp"
+#include "util/own_folder.hpp"
 #include "util/path_parts.hpp"
 #include "util/text.hpp"
 
@@ -76,9 +78,9 @@ std::optional<std::string> scaled_png(std::string_view png) {
   return out;
 }
 
-bool private_own_folder(const std::string& path) {
+bool private_own_folder(int dir) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+  return ::fstat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
          (st.st_mode & 077) == 0;
 }
 
@@ -105,47 +107,49 @@ std::string cache_file_name(const AppBundleInfo& app, const std::string& icon,
   return readable + "-" + hex16(fnv1a_64(identity)) + "-128.png";
 }
 
-// Converts the icon's bytes into `out`: sips (macOS) is handed a copy in the cache
-// folder, never the bundle's file, so it reads exactly what was checked; elsewhere our
-// own converter reads the bytes.
-bool convert_icon(const UninstallEnv& env, const std::string& folder, const std::string& bytes,
+// Converts the icon's bytes into `out` in the cache folder: sips (macOS) is handed a copy
+// in the cache folder, never the bundle's file, so it reads exactly what was checked;
+// elsewhere our own converter reads the bytes. Every file the program itself makes here
+// is made through the folder's handle.
+bool convert_icon(const UninstallEnv& env, const IconCacheFolder& folder, const std::string& bytes,
                   const std::string& out) {
   if (env.system_programs) {
-    std::string copy = path_join(folder, "." + uuid_v4() + ".icns");
-    if (write_file_atomic(copy, bytes)) {
-      auto run =
-          env.system_programs->run("sips", {"-Z", "128", "-s", "format", "png", copy, "--out", out},
-                                   std::chrono::minutes(5));
-      ::unlink(copy.c_str());
+    std::string copy = "." + uuid_v4() + ".icns";
+    if (write_file_atomic_at(folder.dir.get(), copy, bytes)) {
+      auto run = env.system_programs->run(
+          "sips",
+          {"-Z", "128", "-s", "format", "png", path_join(folder.path, copy), "--out",
+           path_join(folder.path, out)},
+          std::chrono::minutes(5));
+      ::unlinkat(folder.dir.get(), copy.c_str(), 0);
       if (run) return run->exit_code == 0;
     }
   }
   auto png = png_from_icns(bytes);
-  return png && write_file_atomic(out, *png).has_value();
+  return png && write_file_atomic_at(folder.dir.get(), out, *png).has_value();
 }
 
 // The 128-pixel PNG of an icon that is not one, converted once into the icon cache.
 std::optional<std::string> cached_png(const UninstallEnv& env, const AppBundleInfo& app,
                                       const std::string& icon, const IconFile& file) {
-  auto folder = icon_cache_folder();
+  auto folder = open_icon_cache_folder();
   if (!folder) return std::nullopt;
+  const int dir = folder->dir.get();
   std::string name = cache_file_name(app, icon, file);
-  UniqueFd dir(::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return std::nullopt;
-  if (auto cached = read_capped_file_at(dir.get(), name, kIconMaxBytes)) return cached->bytes;
+  if (auto cached = read_capped_file_at(dir, name, kIconMaxBytes)) return cached->bytes;
   // Converted into a file of its own and renamed only when complete, so a failed or
   // overlapping conversion never leaves a partial icon to be served forever.
-  std::string png_file = path_join(*folder, name);
-  std::string temp = path_join(*folder, "." + name + "-" + uuid_v4() + ".png");
+  std::string temp = "." + name + "-" + uuid_v4() + ".png";
   struct stat out {};
-  bool done = convert_icon(env, *folder, file.bytes, temp) && ::lstat(temp.c_str(), &out) == 0 &&
+  bool done = convert_icon(env, *folder, file.bytes, temp) &&
+              ::fstatat(dir, temp.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
               S_ISREG(out.st_mode) && out.st_size > 0 &&
-              std::rename(temp.c_str(), png_file.c_str()) == 0;
+              ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
   if (!done) {
-    ::unlink(temp.c_str());
+    ::unlinkat(dir, temp.c_str(), 0);
     return std::nullopt;
   }
-  auto converted = read_capped_file_at(dir.get(), name, kIconMaxBytes);
+  auto converted = read_capped_file_at(dir, name, kIconMaxBytes);
   if (!converted) return std::nullopt;
   return converted->bytes;
 }
@@ -163,18 +167,25 @@ std::string icon_cache_key(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> icon_cache_folder() {
-  if (auto home = apps_home_dir()) {
-    std::string folder = path_join(*home, "Library/Caches/pellacor-tarnel/app-icons");
-    if (!create_dirs(folder)) return std::nullopt;  // made 0700, as the program's own
-    return folder;
+std::optional<IconCacheFolder> open_icon_cache_folder() {
+  const auto home = apps_home_dir();
+  const std::string base = home ? path_join(*home, "Library/Caches") : temp_base();
+  const std::string path = path_join(base, "pellacor-tarnel/app-icons");
+  // Made below the home's cache folder as the path gives it; "pellacor-tarnel" and
+  // "app-icons" are the program's own and never followed when a link.
+  Result<UniqueFd> own = home ? open_own_folder(path_parent(path)) : open_folder(base);
+  if (own && !home) own = open_own_folder_at(own->get(), "pellacor-tarnel");
+  Result<UniqueFd> dir = own ? open_own_folder_at(own->get(), "app-icons") : fail(own.error());
+  if (!dir) {
+    log_backend("error", "apps.icons", "Icon cache folder could not be opened",
+                Json{{"error", dir.error()}});
+    return std::nullopt;
   }
-  std::string base = path_join(temp_base(), "pellacor-tarnel");
-  for (const auto& folder : {base, path_join(base, "app-icons")}) {
-    ::mkdir(folder.c_str(), 0700);
-    if (!private_own_folder(folder)) return std::nullopt;
-  }
-  return path_join(base, "app-icons");
+  // Without a home the folders lie in the shared temporary folder: only this user's
+  // own, private ones are used (another user could plant files in a shared one).
+  if (!home && !(private_own_folder(own->get()) && private_own_folder(dir->get())))
+    return std::nullopt;
+  return IconCacheFolder{path, std::move(*dir)};
 }
 
 std::optional<std::string> png_from_icns(std::string_view icns) {

@@ -12,6 +12,7 @@
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
 #include "util/fs/unique_fd.hpp"
+#include "util/own_folder.hpp"
 #include "util/text.hpp"
 #include "util/time_text.hpp"
 
@@ -63,8 +64,9 @@ Result<std::string> set_linked_log_aside(int dir, const std::string& name, const
 // (not a link) and the file itself is a regular file with one link, reached without a
 // link: a link planted there must not carry log lines to a file elsewhere.
 Result<DayLog> open_day_log(const std::string& folder, const std::string& name) {
-  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!dir.valid()) return fail(os_error_text(errno));
+  auto opened = open_own_folder(folder);
+  if (!opened) return fail(opened.error());
+  UniqueFd dir = std::move(*opened);
   DayLog out;
   // Twice at most: a hard-linked file is set aside once, then a fresh one is created.
   for (int attempt = 0; attempt < 2; ++attempt) {

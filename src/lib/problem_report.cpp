@@ -4,6 +4,7 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
+#include "util/own_folder.hpp"
 #include "util/percent_encode.hpp"
 #include "util/replace_file.hpp"
 #include "util/text.hpp"
@@ -30,11 +31,17 @@ Result<ProblemReportResult> prepare_problem_report(Launcher& launcher, const std
   auto data = app_data_dir();
   if (!data) return fail(data.error());
   std::string support = path_join(*data, "support");
-  if (auto made = create_dirs(support); !made) return fail("无法创建报告目录: " + made.error());
-  std::string copy = path_join(support, "pellacor-tarnel-log-" + date + ".txt");
+  auto folder = open_own_folder(support);
+  if (!folder) {
+    log_backend("error", "support", "Problem report folder could not be opened",
+                Json{{"error", folder.error()}});
+    return fail("无法创建报告目录: " + folder.error());
+  }
+  std::string name = "pellacor-tarnel-log-" + date + ".txt";
+  std::string copy = path_join(support, name);
   auto bytes = read_file(source);
   if (!bytes) return fail("准备当天日志失败: " + bytes.error());
-  if (auto written = replace_file(copy, *bytes); !written)
+  if (auto written = replace_file_at(folder->get(), name, *bytes); !written)
     return fail("准备当天日志失败: " + written.error());
 
   // From here on the call always answers; only whether a draft opened varies.

@@ -1,5 +1,6 @@
 #include "scanner/stored_scan_results.hpp"
 
+#include <functional>
 #include <future>
 #include <type_traits>
 
@@ -9,6 +10,7 @@
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
 #include "util/ids.hpp"
+#include "util/own_folder.hpp"
 #include "util/text.hpp"
 
 namespace pt {
@@ -29,6 +31,18 @@ std::optional<ScanResult> load_scan_result_file(const std::string& path) {
   return load_record_file(path, read_scan_result);
 }
 
+// Writes `text` to `relative` below the data folder `folder`; its subfolder
+// ("scan-results") is the program's own, opened without following a link.
+Status write_stored_file(const std::string& folder, const std::string& relative,
+                         const std::string& text,
+                         const std::function<Status()>& before_rename = {}) {
+  const std::string sub = path_parent(relative);
+  if (sub.empty()) return write_file_atomic(path_join(folder, relative), text, before_rename);
+  auto dir = open_own_folder(path_join(folder, sub));
+  if (!dir) return fail(dir.error());
+  return write_file_atomic_at(dir->get(), path_file_name(relative), text, before_rename);
+}
+
 }  // namespace
 
 Result<std::string> scan_result_file_name(std::string_view scan_id) {
@@ -38,7 +52,7 @@ Result<std::string> scan_result_file_name(std::string_view scan_id) {
 
 Status write_scan_result_file(const std::string& folder, const std::string& relative,
                               const ScanResult& result) {
-  return write_file_atomic(path_join(folder, relative), write_scan_result_json(result));
+  return write_stored_file(folder, relative, write_scan_result_json(result));
 }
 
 std::optional<ScanResult> load_last_scan() {
@@ -109,7 +123,7 @@ void write_result_copies(const std::string& dir, const std::string& scan_id,
   std::future<void> own;
   if (name) {
     own = std::async(std::launch::async, [&dir, &name, &text, last_written] {
-      auto written = write_file_atomic(path_join(dir, *name), text, [&]() -> Status {
+      auto written = write_stored_file(dir, *name, text, [&]() -> Status {
         if (!last_written.get()) return fail("last-scan.json was not written");
         return {};
       });

@@ -55,14 +55,21 @@ Status write_all(int fd, const char* data, std::size_t size) {
   return {};
 }
 
-Status write_beside_and_rename(const std::string& path, mode_t mode, bool exact_mode,
-                               const std::function<Status(int)>& fill,
-                               const std::function<Status()>& before_rename) {
-  std::string tmp = path + ".tmp-" + uuid_v4().substr(0, 8);
-  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+Result<UniqueFd> open_folder(const std::string& path) {
+  UniqueFd dir(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return fail(os_error_text(errno));
+  return dir;
+}
+
+Status write_beside_and_rename_at(int dir, const std::string& name, mode_t mode, bool exact_mode,
+                                  const std::function<Status(int)>& fill,
+                                  const std::function<Status()>& before_rename) {
+  std::string tmp = name + ".tmp-" + uuid_v4().substr(0, 8);
+  UniqueFd fd(
+      ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!fd.valid()) return fail(os_error_text(errno));
   auto abandon = [&](Status error) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return error;
   };
   if (exact_mode && ::fchmod(fd.get(), mode) != 0) return abandon(fail(os_error_text(errno)));
@@ -72,7 +79,8 @@ Status write_beside_and_rename(const std::string& path, mode_t mode, bool exact_
   if (before_rename) {
     if (auto ok = before_rename(); !ok) return abandon(ok);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(fail(os_error_text(errno)));
+  if (::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0)
+    return abandon(fail(os_error_text(errno)));
   return {};
 }
 
@@ -86,8 +94,15 @@ Status write_file_atomic(const std::string& path, const std::string& bytes,
   if (!parent.empty()) {
     if (auto s = create_dirs(parent); !s) return s;
   }
-  return write_beside_and_rename(
-      path, 0666, false, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); },
+  auto dir = open_folder(parent);
+  if (!dir) return fail(dir.error());
+  return write_file_atomic_at(dir->get(), path_file_name(path), bytes, before_rename);
+}
+
+Status write_file_atomic_at(int dir, const std::string& name, const std::string& bytes,
+                            const std::function<Status()>& before_rename) {
+  return write_beside_and_rename_at(
+      dir, name, 0666, false, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); },
       before_rename);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "util/fs/unique_fd.hpp"
 #include "util/result.hpp"
 
 namespace pt {
@@ -22,13 +23,21 @@ Status write_file_atomic(const std::string& path, const std::string& bytes);
 // The same, the rename made only when `before_rename` agrees once the file is synced.
 Status write_file_atomic(const std::string& path, const std::string& bytes,
                          const std::function<Status()>& before_rename);
-// The core of every whole-file write: a new file beside `path` (created exclusively,
-// `mode` before the umask, or exactly `mode` when `exact_mode`), filled by `fill`,
-// flushed, then renamed over `path` unless `before_rename` refuses at the last moment.
-// On any failure the new file is removed and `path` left as it was.
-Status write_beside_and_rename(const std::string& path, mode_t mode, bool exact_mode,
-                               const std::function<Status(int)>& fill,
-                               const std::function<Status()>& before_rename = {});
+// Opens the folder at `path` ("" is the working folder), following links, for the *at
+// calls of one write.
+Result<UniqueFd> open_folder(const std::string& path);
+// write_file_atomic into the open folder `dir`: the temporary file is created, renamed and
+// removed relative to that handle, so a folder swapped on the way is never written.
+Status write_file_atomic_at(int dir, const std::string& name, const std::string& bytes,
+                            const std::function<Status()>& before_rename = {});
+// The core of every whole-file write: a new file beside `name` in the open folder `dir`
+// (created exclusively, `mode` before the umask, or exactly `mode` when `exact_mode`),
+// filled by `fill`, flushed, then renamed over `name` unless `before_rename` refuses at
+// the last moment. On any failure the new file is removed and `name` left as it was.
+// Every step goes through `dir`, never through a path looked up again.
+Status write_beside_and_rename_at(int dir, const std::string& name, mode_t mode, bool exact_mode,
+                                  const std::function<Status(int)>& fill,
+                                  const std::function<Status()>& before_rename = {});
 // Writes all of `size` bytes, going on after interruptions.
 Status write_all(int fd, const char* data, std::size_t size);
 // Opens without blocking (a FIFO never holds the caller) and reads only a regular file

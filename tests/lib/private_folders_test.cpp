@@ -28,7 +28,7 @@ TEST(PrivateFolders, TheProgramsOwnFoldersAreMadeOwnerOnly) {
   const std::string library = home.mkdir("Library");
   ::chmod(library.c_str(), 0755);
   ASSERT_TRUE(write_log_line("info", "backend", "t", "line"));
-  ASSERT_TRUE(icon_cache_folder());
+  ASSERT_TRUE(open_icon_cache_folder());
   ASSERT_TRUE(StoreLock::take());
   EXPECT_EQ(mode_of(home.path(kAppData)), 0700u);
   EXPECT_EQ(mode_of(home.path(kAppData + "logs")), 0700u);

@@ -23,11 +23,12 @@ Result<Json> cmd_export_clean_history_report(AppContext& ctx, ArgReader& args) {
   auto it = std::find_if(entries.begin(), entries.end(),
                          [&](const CleanHistoryEntry& e) { return e.id == *entry_id; });
   if (it == entries.end()) return fail("找不到清理记录");
-  if (std::string parent = path_parent(path); !parent.empty()) {
-    if (auto made = create_dirs(parent); !made) return fail("创建导出目录失败: " + made.error());
-  }
   if (auto target = check_export_target(path); !target) return fail(target.error());
-  if (auto written = replace_file(path, clean_history_report_text(*it)); !written)
+  auto folder = open_export_folder(path, "创建导出目录失败: ");
+  if (!folder) return fail(folder.error());
+  if (auto written =
+          replace_file_at(folder->dir.get(), folder->name, clean_history_report_text(*it));
+      !written)
     return fail("写入清理报告失败: " + written.error());
   return Json(lossy_utf8(path));
 }

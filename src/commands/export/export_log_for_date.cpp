@@ -69,10 +69,12 @@ Result<Json> cmd_export_log_for_date(AppContext&, ArgReader& args) {
   if (!path_exists(*source)) return fail("没有找到 " + *date + " 的日志");
   std::string output = trim_white_space(*output_arg);
   if (output.empty()) return fail("请选择导出位置");
-  if (auto made = create_dirs(path_parent(output)); !made)
-    return fail("无法创建导出目录: " + made.error());
   if (auto target = check_export_target(output, &*source); !target) return fail(target.error());
-  if (auto copied = copy_file_replacing(*source, output); !copied)
+  // The day's own log names itself: there is nothing to copy.
+  if (names_source_file(output, *source)) return Json(output);
+  auto folder = open_export_folder(output, "无法创建导出目录: ");
+  if (!folder) return fail(folder.error());
+  if (auto copied = copy_file_replacing_at(*source, folder->dir.get(), folder->name); !copied)
     return fail("导出日志失败: " + copied.error());
   return Json(output);
 }

@@ -48,11 +48,12 @@ Result<Json> cmd_export_scan_result(AppContext& ctx, ArgReader& args) {
   std::string path = trim_white_space(*output_path);
   if (path.empty()) return fail("请选择导出路径");
   if (!selects_json(path)) return fail("扫描结果只支持导出 JSON");
-  if (std::string parent = path_parent(path); !parent.empty()) {
-    if (auto made = create_dirs(parent); !made) return fail("创建导出目录失败: " + made.error());
-  }
   if (auto target = check_export_target(path); !target) return fail(target.error());
-  if (auto written = replace_file(path, write_scan_result_json(*result)); !written) {
+  auto folder = open_export_folder(path, "创建导出目录失败: ");
+  if (!folder) return fail(folder.error());
+  if (auto written =
+          replace_file_at(folder->dir.get(), folder->name, write_scan_result_json(*result));
+      !written) {
     return fail("写入导出文件失败: " + written.error());
   }
   Json context = Json::object();

@@ -1,5 +1,6 @@
 #include "commands/export/export_target.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
+#include "util/fs/file_identity.hpp"
+#include "util/fs/fs_calls.hpp"
+#include "util/text.hpp"
 
 namespace pt {
 namespace {
@@ -21,6 +25,10 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 // Entries of the data folder compared by identity; it holds a few hundred files.
 constexpr std::size_t kMaxComparedEntries = 100000;
+// Folders climbed through ".." before the root must have been met.
+constexpr int kMaxFolderDepth = 4096;
+// Missing folders an export makes on its way.
+constexpr int kMaxMadeFolders = 256;
 
 // Where a write to `path` would land: its canonical form when it exists; else, for a
 // link (a dangling one creates its target), where the link points; else the canonical
@@ -70,14 +78,79 @@ bool identity_in_folder(const std::string& folder, std::uint64_t dev, std::uint6
   return false;
 }
 
+// Whether the folder open as `dir` is the folder `data` or lies below it: its own
+// identity and that of every folder above it, reached through "..", are compared. What
+// cannot be told counts as inside.
+bool inside_folder(int dir, const FileIdentity& data) {
+  UniqueFd up;
+  int at = dir;
+  for (int depth = 0; depth < kMaxFolderDepth; ++depth) {
+    auto here = fd_facts(at);
+    if (!here || here->id == data) return true;
+    UniqueFd parent(os_fs::open_search_dir(at, ".."));
+    if (!parent.valid()) return true;
+    auto above = fd_facts(parent.get());
+    if (!above) return true;
+    if (above->id == here->id) return false;  // the root
+    up = std::move(parent);
+    at = up.get();
+  }
+  return true;
+}
+
+// The folder at `path`, made when missing with the folders above it; every handle is
+// checked against the data folder (when there is one) before it is used.
+Result<UniqueFd> open_checked_folder(const std::string& path, const FileIdentity* data,
+                                     std::string_view failed_prefix, int made = 0) {
+  auto failed = [&](int error) { return fail(std::string(failed_prefix) + os_error_text(error)); };
+  auto checked = [&](UniqueFd dir) -> Result<UniqueFd> {
+    if (data && inside_folder(dir.get(), *data)) return fail(kExportIntoAppData);
+    return dir;
+  };
+  UniqueFd dir(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) return checked(std::move(dir));
+  int error = errno;
+  const std::string parent = path_parent(path);
+  if ((error != ENOENT && error != ENOTDIR) || path.empty() || parent == path ||
+      made >= kMaxMadeFolders)
+    return failed(error);
+  auto above = open_checked_folder(parent, data, failed_prefix, made + 1);
+  if (!above) return above;
+  const std::string name = path_file_name(path);
+  bool existed = ::mkdirat(above->get(), name.c_str(), 0777) != 0;
+  if (existed && errno != EEXIST) return failed(errno);
+  dir = UniqueFd(::openat(above->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A file in the way answers as it does when folders are made by path.
+  if (!dir.valid()) return failed(existed && errno == ENOTDIR ? EEXIST : errno);
+  return checked(std::move(dir));
+}
+
 }  // namespace
 
-Status check_export_target(const std::string& path, const std::string* source) {
+bool names_source_file(const std::string& path, const std::string& source) {
   struct stat st {};
   struct stat from {};
-  if (source && ::stat(path.c_str(), &st) == 0 && ::stat(source->c_str(), &from) == 0 &&
-      st.st_dev == from.st_dev && st.st_ino == from.st_ino)
-    return {};
+  return ::stat(path.c_str(), &st) == 0 && ::stat(source.c_str(), &from) == 0 &&
+         st.st_dev == from.st_dev && st.st_ino == from.st_ino;
+}
+
+Result<ExportFolder> open_export_folder(const std::string& path, std::string_view failed_prefix) {
+  std::optional<FileIdentity> data;
+  if (auto folder = app_data_dir()) {
+    auto facts = stat_facts(*folder);
+    if (facts) data = facts->id;
+    // A data folder that cannot be looked at cannot be told apart: nothing is written.
+    else if (facts.error() != ENOENT)
+      return fail(kExportIntoAppData);
+  }
+  auto dir = open_checked_folder(path_parent(path), data ? &*data : nullptr, failed_prefix);
+  if (!dir) return fail(dir.error());
+  return ExportFolder{std::move(*dir), path_file_name(path)};
+}
+
+Status check_export_target(const std::string& path, const std::string* source) {
+  if (source && names_source_file(path, *source)) return {};
+  struct stat st {};
   auto data = app_data_dir();
   if (!data) return {};  // no home: there is no data folder to protect
   auto data_landing = landing_path(*data);
