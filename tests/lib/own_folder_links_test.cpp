@@ -87,8 +87,9 @@ TEST(OwnFolders, ALinkInPlaceOfOneIsRefusedLoggedAndNothingIsWrittenOutside) {
         << to_string(ledger.compare(f.home.root()));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     auto lines = test::todays_log_lines_with(c.logged);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(kOwnFolderIsLink), std::string::npos) << lines[0];
+    EXPECT_EQ(lines.size(), 1u);
+    for (const auto& line : lines)
+      EXPECT_NE(line.find(kOwnFolderIsLink), std::string::npos) << line;
   }
 }
 

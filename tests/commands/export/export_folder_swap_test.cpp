@@ -61,25 +61,34 @@ TEST(ExportFolderSwap, AFolderSwappedForTheDataFolderIsNeverWritten) {
                       Json{{"entryId", "entry-1"}, {"outputPath", out}});
       },
   };
-  int written = 0, refused = 0;
+  int written = 0, refused = 0, failed = 0;
+  std::string failure;
   for (int i = 0; i < kTries; ++i) {
     auto answer = exports[i % 2]();
     if (answer) {
       ++written;
-    } else {
-      ASSERT_EQ(answer.error(), kExportIntoAppData) << "try " << i;
+    } else if (answer.error() == kExportIntoAppData) {
       ++refused;
+    } else {
+      ++failed;
+      failure = answer.error();
     }
   }
   stop = true;
   swapper.join();
+  RecordProperty("written", written);
+  RecordProperty("refused", refused);
 
   EXPECT_EQ(ledger.compare(home.root()), test::VictimCounts{})
       << to_string(ledger.compare(home.root())) << " after " << written << " written, " << refused
       << " refused";
+  int temporaries = 0;
   for (const auto& e : fs::recursive_directory_iterator(data))
-    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    temporaries += e.path().filename().string().find(".tmp-") != std::string::npos;
+  EXPECT_EQ(temporaries, 0);
   EXPECT_GT(written, 0);
+  // Either written where the folder led when it was opened, or refused there.
+  EXPECT_EQ(failed, 0) << failure;
 }
 
 }  // namespace
