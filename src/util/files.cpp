@@ -56,7 +56,7 @@ Status write_all(int fd, const char* data, std::size_t size) {
 }
 
 Result<UniqueFd> open_folder(const std::string& path) {
-  UniqueFd dir(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(path.empty() ? "." : path.c_str(), kFolderHandleFlags));
   if (!dir.valid()) return fail(os_error_text(errno));
   return dir;
 }

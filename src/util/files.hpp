@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and atomic whole-file writes.
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -23,6 +24,17 @@ Status write_file_atomic(const std::string& path, const std::string& bytes);
 // The same, the rename made only when `before_rename` agrees once the file is synced.
 Status write_file_atomic(const std::string& path, const std::string& bytes,
                          const std::function<Status()>& before_rename);
+// The flags of a folder handle that is only searched and written relative to: O_PATH
+// (Linux) or O_SEARCH asks for no read permission, so a folder that may be written but
+// not listed is still written into.
+#if defined(O_PATH)
+inline constexpr int kFolderHandleFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+inline constexpr int kFolderHandleFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+inline constexpr int kFolderHandleFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 // Opens the folder at `path` ("" is the working folder), following links, for the *at
 // calls of one write.
 Result<UniqueFd> open_folder(const std::string& path);

@@ -15,7 +15,7 @@ Result<UniqueFd> open_own_folder_at(int parent, const std::string& name) {
   // mkdirat never follows a link at `name`: one there answers EEXIST and makes nothing.
   if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
     return fail(os_error_text(errno));
-  UniqueFd dir(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(::openat(parent, name.c_str(), kFolderHandleFlags | O_NOFOLLOW));
   if (dir.valid()) return dir;
   int error = errno;
   struct stat st {};

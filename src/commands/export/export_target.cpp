@@ -14,6 +14,7 @@
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
 #include "util/dir_listing.hpp"
+#include "util/files.hpp"
 #include "util/fs/file_identity.hpp"
 #include "util/fs/fs_calls.hpp"
 #include "util/text.hpp"
@@ -107,7 +108,7 @@ Result<UniqueFd> open_checked_folder(const std::string& path, const FileIdentity
     if (data && inside_folder(dir.get(), *data)) return fail(kExportIntoAppData);
     return dir;
   };
-  UniqueFd dir(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(path.empty() ? "." : path.c_str(), kFolderHandleFlags));
   if (dir.valid()) return checked(std::move(dir));
   int error = errno;
   const std::string parent = path_parent(path);
@@ -119,7 +120,7 @@ Result<UniqueFd> open_checked_folder(const std::string& path, const FileIdentity
   const std::string name = path_file_name(path);
   bool existed = ::mkdirat(above->get(), name.c_str(), 0777) != 0;
   if (existed && errno != EEXIST) return failed(errno);
-  dir = UniqueFd(::openat(above->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  dir = UniqueFd(::openat(above->get(), name.c_str(), kFolderHandleFlags));
   // A file in the way answers as it does when folders are made by path.
   if (!dir.valid()) return failed(existed && errno == ENOTDIR ? EEXIST : errno);
   return checked(std::move(dir));
