@@ -2,10 +2,10 @@
 // several categories, the local Ollama entry as the only provider, a fake reply built
 // from the prompt it answers, and checks on what left for the provider.
 import assert from 'node:assert/strict';
-import { utimesSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { makeFixtureHome, writeFixtureFile, writeSparseFile } from './harness.js';
+import { backdate, makeFixtureHome, writeFixtureFile, writeSparseFile } from './harness.js';
 import { openAiReply } from './fakeProvider.js';
+import { waitUntil } from './waits.js';
 
 const MiB = 1024 ** 2;
 
@@ -25,16 +25,12 @@ export function makeAiScanHome() {
   const fixture = makeFixtureHome();
   const { home } = fixture;
   // A large file is measured by its length, so a sparse one costs no disk space.
-  const old = (path, ageDays) => {
-    const t = Date.now() / 1000 - ageDays * 86400;
-    utimesSync(path, t, t);
-  };
   writeFixtureFile(home, 'Library/Caches/com.example.Weather/cache.db', 3 * MiB);
   writeFixtureFile(home, 'Library/Caches/com.example.Maps/tiles.bin', 2 * MiB);
   writeFixtureFile(home, 'Library/Application Support/Slack/Cache/data_0', 2 * MiB);
-  old(writeSparseFile(home, 'Movies/trip.mov', 700 * MiB), 120);
+  backdate(writeSparseFile(home, 'Movies/trip.mov', 700 * MiB), 120);
   writeFixtureFile(home, 'Documents/app/node_modules/is-odd/index.js', 200 * 1024);
-  old(writeSparseFile(home, 'Library/Application Support/RetiredTool/data.bin', 30 * MiB), 200);
+  backdate(writeSparseFile(home, 'Library/Application Support/RetiredTool/data.bin', 30 * MiB), 200);
   return fixture;
 }
 
@@ -80,17 +76,6 @@ export async function closedPort() {
   const { port } = server.address();
   await new Promise((resolve) => server.close(resolve));
   return port;
-}
-
-/** Resolves with the first truthy answer of `check` (or of its promise), asked every 50 ms. */
-export async function waitUntil(check, what = 'the condition', timeoutMs = 60000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await check();
-    if (found) return found;
-    if (Date.now() > deadline) throw new Error(`${what} did not come about`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
 }
 
 /** Resolves with the first recorded event of `name` that satisfies `test`. */

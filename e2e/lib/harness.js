@@ -1,7 +1,7 @@
 // Starts pellacor-tarnel-serve on a fixture home and drives Debian's Chromium against it.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -47,6 +47,13 @@ export function writeSparseFile(home, relativePath, bytes) {
   mkdirSync(dirname(path), { recursive: true });
   writeFileSync(path, '');
   truncateSync(path, bytes);
+  return path;
+}
+
+/** Sets a file's access and modification times `days` back; answers its path. */
+export function backdate(path, days) {
+  const t = Date.now() / 1000 - days * 86400;
+  utimesSync(path, t, t);
   return path;
 }
 

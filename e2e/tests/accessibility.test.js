@@ -4,14 +4,15 @@
 // Ollama (a fake on 127.0.0.1). Filled danger buttons, whose gradient axe cannot
 // measure, are measured at both ends of the fill.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { writeApp } from '../lib/appFixtures.js';
 import { fillContrast, seriousViolations } from '../lib/axe.js';
 import { ollamaTags, startFakeProvider } from '../lib/fakeProvider.js';
 import { cannedSnapshot } from '../lib/fixtures.js';
-import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { makeFixtureHome, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
 import { aiResult, lastScanOf, noAiPrefs, ollamaPrefs, richScan, setCanned } from '../lib/scanFixtures.js';
+import { openPage, withPage } from '../lib/session.js';
 
 function makeHome() {
   const fixture = makeFixtureHome();
@@ -20,13 +21,7 @@ function makeHome() {
   // Alpha's own data, so the apps list shows a "Data" figure.
   writeFixtureFile(fixture.home, 'Library/Caches/com.pt.alpha/cache.bin', 200 * 1024);
   const systemRoot = join(fixture.root, 'sys');
-  const app = join(systemRoot, 'Applications', 'Alpha.app', 'Contents');
-  mkdirSync(join(app, 'MacOS'), { recursive: true });
-  writeFileSync(join(app, 'MacOS', 'bin'), Buffer.alloc(50 * 1024, 1));
-  writeFileSync(
-    join(app, 'Info.plist'),
-    '<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.pt.alpha</string><key>CFBundleName</key><string>Alpha</string></dict></plist>',
-  );
+  writeApp(systemRoot, 'Alpha', 'com.pt.alpha');
   return { ...fixture, systemRoot };
 }
 
@@ -73,7 +68,7 @@ for (const theme of ['light', 'dark']) {
   describe(`accessibility in ${theme}`, () => {
     it('finds no serious or critical violation in the main views', async () => {
       const scan = richScan();
-      const b = await openBrowser({
+      const b = await openPage(server.url, {
         colorScheme: theme,
         canned: {
           log_frontend: { value: null },
@@ -90,7 +85,6 @@ for (const theme of ['light', 'dark']) {
       try {
         const { page } = b;
         const nav = (entry) => page.locator(`[data-nav="${entry}"]`).click();
-        await page.goto(server.url);
         await page.locator('[data-testid=view-overview] [data-category="system-cache"]').first().waitFor();
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains('dark')), theme === 'dark');
         await check('overview');
@@ -166,7 +160,8 @@ for (const theme of ['light', 'dark']) {
         const scan = richScan();
         const snapshot = cannedSnapshot({ lastScan: lastScanOf(scan.result) });
         snapshot.permissions.probes = PROBES;
-        const b = await openBrowser({
+        const found = [];
+        const options = {
           locale,
           colorScheme: theme,
           viewport: { width: 1024, height: 720 },
@@ -177,11 +172,8 @@ for (const theme of ['light', 'dark']) {
             get_prefs: { value: ollamaPrefs },
             get_ai_analysis_result: { value: aiResult(['dev-data:/home/user/Library/Developer/Xcode/DerivedData']) },
           },
-        });
-        const found = [];
-        try {
-          const { page } = b;
-          await page.goto(server.url);
+        };
+        await withPage(server.url, options, async ({ page }) => {
           await page.locator('[data-testid=view-overview] [data-category="system-cache"]').first().click();
           await page.getByTestId('category-back').click();
           await page.locator('[data-testid=ai-card][data-status=ready]').waitFor();
@@ -196,9 +188,7 @@ for (const theme of ['light', 'dark']) {
           await page.locator('[data-testid=fda-probes] [data-status=readable]').waitFor();
           await screenshot(page, `a11y-settings-privacy-${theme}-${locale}`);
           for (const line of await seriousViolations(page)) found.push(`settings/privacy: ${line}`);
-        } finally {
-          await b.close();
-        }
+        });
         assert.equal(found.length, 0, `\n${found.join('\n')}`);
       });
     });

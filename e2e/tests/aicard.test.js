@@ -6,11 +6,13 @@
 // waits only while the native side runs an analysis of the scan.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { formatBytes, openBrowser, screenshot, startServer } from '../lib/harness.js';
+import { formatBytes, screenshot, startServer } from '../lib/harness.js';
 import { seriousViolations } from '../lib/axe.js';
 import { ollamaTags, startFakeProvider } from '../lib/fakeProvider.js';
 import { scanFromPage } from '../lib/scanFixtures.js';
-import { CHAT, OLLAMA_PREFS, closedPort, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs, waitUntil } from '../lib/aiScan.js';
+import { CHAT, OLLAMA_PREFS, closedPort, makeAiScanHome, promptOf, recommendEveryCandidate, setPrefs } from '../lib/aiScan.js';
+import { withPage } from '../lib/session.js';
+import { waitUntil } from '../lib/waits.js';
 
 const TEXTS = {
   'en-US': {
@@ -96,11 +98,8 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('fills from the background analysis, compares rules with AI and applies the merged list', async () => {
-      const b = await openBrowser({ locale });
-      try {
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await scanFromPage(page);
         const thinking = page.locator('[data-testid=ai-card][data-status=thinking]');
         await thinking.waitFor();
@@ -159,9 +158,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.locator(`[data-category="${extra.id}"] [role=button]`).first().click();
         assert.equal(await page.locator(`[data-item="${want.extras[0]}"]`).getAttribute('data-selected'), 'true');
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }
@@ -177,11 +174,8 @@ describe('AI card on a real scan when the provider cannot be reached', () => {
   });
 
   it('falls back to the local rules with the native message', async () => {
-    const b = await openBrowser({ locale: 'en-US' });
-    try {
+    await withPage(server.url, { locale: 'en-US' }, async (b) => {
       const { page } = b;
-      await page.goto(server.url);
-      await page.getByTestId('view-overview').waitFor();
       await scanFromPage(page);
       const card = page.locator('[data-testid=ai-card][data-status=fallback]');
       await card.waitFor({ timeout: 60000 });
@@ -191,9 +185,7 @@ describe('AI card on a real scan when the provider cannot be reached', () => {
       assert.ok(['AI 没有返回可用建议，继续使用本地规则。', 'AI returned no usable picks. Using local rules.'].includes(await text(card.getByTestId('ai-note'))));
       assert.equal(await page.getByTestId('ai-diff').isDisabled(), true);
       assert.ok((await text(page.getByTestId('ai-apply'))).startsWith('Restore defaults'));
-    } finally {
-      await b.close();
-    }
+    });
   });
 });
 
@@ -228,11 +220,8 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('shows the local card for a scan whose provider was saved later, also after a reload, and thinks while one runs', async () => {
-      const b = await openBrowser({ locale });
-      try {
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await scanFromPage(page);
         await page.locator('[data-testid=ai-card][data-status=unconfigured]').waitFor();
 
@@ -276,9 +265,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.locator('[data-testid=ai-card][data-status=ready]').waitFor({ timeout: 60000 });
         assert.equal(await text(page.getByTestId('ai-title')), T.title);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

@@ -6,9 +6,11 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { makeFixtureHome, openBrowser, screenshot, startServer } from '../lib/harness.js';
+import { makeFixtureHome, screenshot, startServer } from '../lib/harness.js';
 import { openAiReply, ollamaTags, startFakeProvider } from '../lib/fakeProvider.js';
 import { callsOf } from '../lib/scanFixtures.js';
+import { withPage } from '../lib/session.js';
+import { settle, waitUntil } from '../lib/waits.js';
 
 const KEY = 'sk-e2e-KEY-5f3a9d';
 
@@ -58,29 +60,26 @@ function filesText(dir) {
   return text;
 }
 
-/** Opens the page at `url` (or reloads it) and shows the AI tab. */
-async function openAiTab(page, url) {
-  if (url) await page.goto(url);
-  else await page.reload();
-  await page.getByTestId('view-overview').waitFor();
+/** Shows the AI tab of Settings from the overview. */
+async function showAiTab(page) {
   await page.locator('[data-nav="settings"]').click();
   await page.locator('[data-tab="ai"]').click();
   await page.getByTestId('ai-tab').waitFor();
 }
 
 /** Waits until the stored preferences on disk pass `test` (the last save has landed). */
-async function savedPrefs(home, test, timeoutMs = 10000) {
+function savedPrefs(home, test, timeoutMs = 10000) {
   const file = join(home, APP_DATA, 'prefs.json');
-  for (const deadline = Date.now() + timeoutMs; Date.now() < deadline; ) {
+  const read = () => {
     try {
       const prefs = JSON.parse(readFileSync(file, 'utf8'));
-      if (test(prefs)) return prefs;
+      return test(prefs) ? prefs : null;
     } catch {
       // Not written yet, or being replaced.
+      return null;
     }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`the preferences in ${file} did not reach the expected state`);
+  };
+  return waitUntil(read, `the expected preferences in ${file}`, timeoutMs);
 }
 
 const waitState = (page, state) =>
@@ -106,11 +105,9 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('detects Ollama, adds, fills, fetches, tests, selects and deletes a provider; reloading shows what was saved', async () => {
-      const b = await openBrowser({ locale });
-      const shot = (name) => screenshot(b.page, `ai-${name}-${locale}`);
-      try {
-        const { page } = b;
-        await openAiTab(page, server.url);
+      await withPage(server.url, { locale }, async ({ context, page }) => {
+        const shot = (name) => screenshot(page, `ai-${name}-${locale}`);
+        await showAiTab(page);
         // Detection: running with two models; the first (by name) becomes the Ollama model.
         await waitState(page, 'running');
         assert.equal(await page.getByTestId('ollama-state').textContent(), text.running);
@@ -122,8 +119,8 @@ for (const locale of ['en-US', 'zh-CN']) {
         await shot('ollama-running');
 
         // The guide opens the fixed download page outside the app (answered here, never fetched).
-        await b.context.route('https://ollama.com/**', (route) => route.fulfill({ status: 200, body: 'guide' }));
-        const [popup] = await Promise.all([b.context.waitForEvent('page'), page.getByTestId('ollama-guide').click()]);
+        await context.route('https://ollama.com/**', (route) => route.fulfill({ status: 200, body: 'guide' }));
+        const [popup] = await Promise.all([context.waitForEvent('page'), page.getByTestId('ollama-guide').click()]);
         await popup.waitForLoadState();
         assert.equal(popup.url(), 'https://ollama.com/download');
         await popup.close();
@@ -163,7 +160,9 @@ for (const locale of ['en-US', 'zh-CN']) {
         // Saved at once: a reload shows the provider as filled in, and it can be selected.
         const newId = tested[0].provider.id;
         await savedPrefs(server.home, (prefs) => prefs.selectedAiProviderId === newId && prefs.aiProviders?.some((p) => p.id === newId && p.model === 'm2'));
-        await openAiTab(page, null);
+        await page.reload();
+        await page.getByTestId('view-overview').waitFor();
+        await showAiTab(page);
         const item = page.locator(`.ai-provider-item[data-provider-id="${newId}"]`);
         await item.click();
         assert.equal(await item.getAttribute('aria-pressed'), 'true');
@@ -190,31 +189,23 @@ for (const locale of ['en-US', 'zh-CN']) {
         const logged = JSON.stringify(await callsOf(page, 'log_frontend'));
         assert.ok(!logged.includes(KEY));
         assert.ok(!filesText(join(server.home, APP_DATA)).includes(KEY));
-      } finally {
-        await b.close();
-      }
+      });
     });
 
     it('saves nothing before the preferences answered, shows a stopped Ollama and an empty test message', async () => {
       // Detection finishes and an edit is made while get_prefs is held: neither saves.
-      const b = await openBrowser({ locale, canned: { get_prefs: { hold: true } } });
-      try {
-        const { page } = b;
-        await openAiTab(page, server.url);
+      await withPage(server.url, { locale, canned: { get_prefs: { hold: true } } }, async ({ page }) => {
+        await showAiTab(page);
         await waitState(page, 'running');
         await page.getByTestId('provider-add').click();
-        await page.waitForTimeout(300);
+        await settle();
         assert.deepEqual(await callsOf(page, 'set_prefs'), []);
-      } finally {
-        await b.close();
-      }
+      });
 
       fake.off('GET', '/api/version');
       fake.on('POST', '/cloud/v1/chat/completions', openAiReply('{"message":""}'));
-      const c = await openBrowser({ locale });
-      try {
-        const { page } = c;
-        await openAiTab(page, server.url);
+      await withPage(server.url, { locale }, async ({ page }) => {
+        await showAiTab(page);
         await waitState(page, 'stopped');
         assert.equal(await page.getByTestId('ollama-state').textContent(), text.stopped);
         assert.equal(await page.getByTestId('ollama-info').textContent(), 'Ollama 未就绪');
@@ -227,9 +218,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await form.locator('[data-field=model]').fill('m1');
         await page.getByTestId('provider-test').click();
         await page.getByTestId('provider-alerts').getByText(text.emptyOk, { exact: true }).waitFor();
-      } finally {
-        await c.close();
-      }
+      });
     });
   });
 }

@@ -4,9 +4,11 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { appsListed as listed, writeApp } from '../lib/appFixtures.js';
-import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { makeFixtureHome, screenshot, writeFixtureFile } from '../lib/harness.js';
+import { serverForSuite, withPage } from '../lib/session.js';
+import { waitUntil } from '../lib/waits.js';
 
 function makeAppsHome() {
   const fixture = makeFixtureHome();
@@ -23,23 +25,13 @@ const rows = (page) => page.locator('[data-app]').evaluateAll((els) => els.map((
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`apps view in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeAppsHome();
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeAppsHome);
 
     it('lists, searches, sorts (saved), uninstalls and drops the row', async () => {
-      const b = await openBrowser({ locale });
-      const shot = (name) => screenshot(b.page, `apps-${name}-${locale}`);
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+        const shot = (name) => screenshot(page, `apps-${name}-${locale}`);
         await page.locator('[data-nav="apps"]').click();
         await page.locator('[data-testid=view-apps][data-screen=start]').waitFor();
         await shot('start');
@@ -57,8 +49,8 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.locator('[data-sort=name]').click();
         assert.deepEqual(await rows(page), [fixture.alpha, fixture.beta]);
         const prefsFile = join(fixture.home, 'Library/Application Support/com.varlo.pellacor/prefs.json');
-        for (let i = 0; i < 50 && !(existsSync(prefsFile) && readFileSync(prefsFile, 'utf8').includes('"name"')); i++) await page.waitForTimeout(100);
-        assert.equal(JSON.parse(readFileSync(prefsFile, 'utf8')).appSortKey, 'name');
+        const savedSort = () => existsSync(prefsFile) && JSON.parse(readFileSync(prefsFile, 'utf8')).appSortKey;
+        await waitUntil(() => savedSort() === 'name', 'the sort saved to the preferences', 10000);
         await page.reload();
         await page.getByTestId('view-overview').waitFor();
         await page.locator('[data-nav="apps"]').click();
@@ -82,17 +74,13 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.deepEqual(await rows(page), [fixture.alpha]);
         const history = JSON.parse(readFileSync(join(dirname(prefsFile), 'clean-history.json'), 'utf8'));
         assert.equal(history[0].kind, 'uninstall');
-      } finally {
-        await b.close();
-      }
+      });
     });
 
     it("says under Show in Finder why it failed, for that app only", async () => {
-      const b = await openBrowser({ locale });
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await page.locator('[data-nav="apps"]').click();
         await page.getByTestId('apps-start').click();
         await listed(page);
@@ -107,9 +95,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await failure.textContent(), native.error);
         assert.equal(await failure.getAttribute('role'), 'alert');
         await screenshot(page, `apps-reveal-failed-${locale}`);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

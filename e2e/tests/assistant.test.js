@@ -10,9 +10,11 @@ import { after, before, describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
 import { assertNothingLeaked, CHAT, OLLAMA_PREFS, setPrefs } from '../lib/aiScan.js';
 import { seriousViolations } from '../lib/axe.js';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { formatBytes, makeFixtureHome, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 import { openAiReply, startFakeProvider } from '../lib/fakeProvider.js';
 import { callsOf, HOSTILE, lastScanOf, noAiPrefs, richScan, SCAN_ID, scanFromPage } from '../lib/scanFixtures.js';
+import { openPage, serverForSuite } from '../lib/session.js';
+import { animationsSettled } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
 // Candidates are named by their keys; the native side turns them back into ids.
@@ -57,12 +59,7 @@ function makeHome() {
 }
 
 /** A fresh page on the server's home view; canned answers in place offer the route hook. */
-async function openHome(url, locale) {
-  const b = await openBrowser({ locale, canned: {} });
-  await b.page.goto(url);
-  await b.page.getByTestId('view-overview').waitFor();
-  return b;
-}
+const openHome = (url, locale) => openPage(url, { locale, canned: {} });
 
 const route = (page, view) => page.evaluate((v) => window.__PELLACOR_ROUTE__(v), view);
 const messages = (page) => page.getByTestId('assistant-message');
@@ -78,17 +75,6 @@ async function settled(page, count) {
   await page.locator(`[data-testid=view-assistant][data-thinking=false]`).waitFor({ timeout: 30000 });
   await page.waitForFunction((n) => document.querySelectorAll('[data-testid=assistant-message]').length === n, count);
 }
-
-/** Waits for entrance animations and colour transitions to end (endless ones excepted). */
-const settleTransitions = (page) =>
-  page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((a) => a.effect?.getTiming().iterations !== Infinity)
-        .map((a) => a.finished.catch(() => undefined)),
-    ),
-  );
 
 const selectedItems = (page) =>
   page.locator('[data-item][data-selected="true"]').evaluateAll((rows) => rows.map((r) => r.dataset.item).sort());
@@ -177,12 +163,12 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(await page.locator('img').count(), 0, 'no markup from the answer');
         assert.deepEqual(b.dialogs, []);
 
-        await settleTransitions(page);
+        await animationsSettled(page);
         await screenshot(page, `assistant-answer-${locale}-light`);
         assert.deepEqual(await seriousViolations(page), []);
         await page.emulateMedia({ colorScheme: 'dark' });
         await page.waitForFunction(() => document.documentElement.classList.contains('dark'));
-        await settleTransitions(page);
+        await animationsSettled(page);
         await screenshot(page, `assistant-answer-${locale}-dark`);
         assert.deepEqual(await seriousViolations(page), []);
         await page.emulateMedia({ colorScheme: 'light' });
@@ -254,17 +240,12 @@ for (const locale of ['en-US', 'zh-CN']) {
   });
 
   describe(`assistant with canned answers in ${locale}`, () => {
-    let server;
-    before(async () => {
-      server = await startServer();
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite();
 
     it('keeps sending while answers are open, appends them as they arrive, and shows failures', async () => {
+      const { server } = suite;
       const scan = richScan();
-      const b = await openBrowser({
+      const b = await openPage(server.url, {
         locale,
         canned: {
           log_frontend: { value: null },
@@ -275,7 +256,6 @@ for (const locale of ['en-US', 'zh-CN']) {
       });
       try {
         const { page } = b;
-        await page.goto(server.url);
         await page.locator('[data-category="system-cache"]').first().waitFor();
         // Each question waits until the test answers it.
         await page.evaluate(() => {

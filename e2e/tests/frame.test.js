@@ -5,7 +5,9 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { cannedScan, cannedSnapshot } from '../lib/fixtures.js';
 import { HOSTILE } from '../lib/scanFixtures.js';
-import { formatBytes, makeFixtureHome, openBrowser, repoRoot, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { formatBytes, makeFixtureHome, repoRoot, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { openPage, withPage } from '../lib/session.js';
+import { animationsSettled, settle } from '../lib/waits.js';
 
 // The one version both builds read.
 const VERSION = readFileSync(join(repoRoot, 'VERSION'), 'utf8').trim();
@@ -31,13 +33,7 @@ after(async () => {
   await server?.stop();
 });
 
-async function open(options = {}) {
-  const browser = await openBrowser({ ...options, canned: { ...snapshotCanned, ...(options.canned ?? {}) } });
-  await options.beforeLoad?.(browser.page);
-  await browser.page.goto(server.url);
-  await browser.page.waitForSelector('[data-testid=view-overview]');
-  return browser;
-}
+const open = (options = {}) => openPage(server.url, { ...options, canned: { ...snapshotCanned, ...(options.canned ?? {}) } });
 
 // Waits until the root shows the view (state updates land after the event that caused them).
 const expectView = (page, view) => page.locator(`main[data-view="${view}"]`).waitFor({ timeout: 5000 });
@@ -243,7 +239,8 @@ describe('untrusted text', () => {
       assert.equal(await page.getByTestId('toolbar-title').textContent(), HOSTILE);
       assert.equal(await page.title(), `Pellacor Tarnel — ${HOSTILE}`);
       assert.equal(await page.locator('img').count(), 0);
-      await page.waitForTimeout(300);
+      // No script of the name runs, now or a moment later.
+      await settle();
       assert.deepEqual(b.dialogs, []);
       assert.deepEqual(b.consoleErrors, []);
     } finally {
@@ -256,27 +253,27 @@ describe('untrusted text', () => {
     writeSparseFile(fixture.home, `Downloads/${HOSTILE}`, 1200 * 1024 * 1024);
     writeFixtureFile(fixture.home, `Library/Caches/${HOSTILE}/blob`, 64 * 1024);
     const own = await startServer(fixture);
-    const b = await openBrowser({ canned: {} });
     try {
-      const { page } = b;
-      await page.goto(own.url);
-      await page.locator('[data-nav="scan"]').click();
-      await page.getByRole('button', { name: 'Start Full Scan' }).click();
-      await page.locator('main[data-view="results"]').waitFor({ timeout: 60000 });
-      // Expand the large-files block of the results: its rows name the items.
-      await page.locator('main').getByText('Large Files', { exact: true }).first().click();
-      await page.locator('main').getByText(HOSTILE, { exact: true }).first().waitFor();
-      await screenshot(page, 'results-hostile-name');
-      await page.locator('[data-nav="overview"]').click();
-      await page.locator('[data-category="large-files"]').click();
-      await page.getByText(HOSTILE, { exact: true }).first().waitFor();
-      assert.equal(await page.getByTestId('toolbar-title').textContent(), 'Large Files');
-      assert.equal(await page.locator('img[src="x"]').count(), 0);
-      await page.waitForTimeout(300);
-      assert.deepEqual(b.dialogs, []);
-      assert.deepEqual(b.consoleErrors, []);
+      await withPage(own.url, { canned: {} }, async (b) => {
+        const { page } = b;
+        await page.locator('[data-nav="scan"]').click();
+        await page.getByRole('button', { name: 'Start Full Scan' }).click();
+        await page.locator('main[data-view="results"]').waitFor({ timeout: 60000 });
+        // Expand the large-files block of the results: its rows name the items.
+        await page.locator('main').getByText('Large Files', { exact: true }).first().click();
+        await page.locator('main').getByText(HOSTILE, { exact: true }).first().waitFor();
+        await screenshot(page, 'results-hostile-name');
+        await page.locator('[data-nav="overview"]').click();
+        await page.locator('[data-category="large-files"]').click();
+        await page.getByText(HOSTILE, { exact: true }).first().waitFor();
+        assert.equal(await page.getByTestId('toolbar-title').textContent(), 'Large Files');
+        assert.equal(await page.locator('img[src="x"]').count(), 0);
+        // No script of the name runs, now or a moment later.
+        await settle();
+        assert.deepEqual(b.dialogs, []);
+        assert.deepEqual(b.consoleErrors, []);
+      });
     } finally {
-      await b.close();
       await own.stop();
     }
   });
@@ -315,7 +312,7 @@ describe('screenshots', () => {
         try {
           const { page } = b;
           await page.locator('[data-category="mail"]').waitFor();
-          await page.waitForTimeout(700);
+          await animationsSettled(page);
           await screenshot(page, `home-${locale}-${colorScheme}`);
           // Nothing in the frame is wider than the window.
           assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);

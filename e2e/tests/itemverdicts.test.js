@@ -4,9 +4,10 @@
 // request is answered from memory; request bodies carry no item id or path.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { makeFixtureHome, openBrowser, startServer, writeFixtureFile } from '../lib/harness.js';
+import { makeFixtureHome, startServer, writeFixtureFile } from '../lib/harness.js';
 import { openAiReply, startFakeProvider } from '../lib/fakeProvider.js';
-import { callsOf } from '../lib/scanFixtures.js';
+import { callsOf, scanFromPage } from '../lib/scanFixtures.js';
+import { withPage } from '../lib/session.js';
 
 const CHAT = '/v1/chat/completions';
 const VERDICT = {
@@ -78,14 +79,9 @@ describe('AI item verdicts with a provider', () => {
   });
 
   it('a scan item: the dialog shows the verdict and sends a rating; the second request sends nothing', async () => {
-    const b = await openBrowser({ canned: {} });
-    try {
+    await withPage(server.url, { canned: {} }, async (b) => {
       const { page } = b;
-      await page.goto(server.url);
-      await page.getByTestId('view-overview').waitFor();
-      await page.locator('[data-nav="scan"]').click();
-      await page.getByTestId('scan-start').click();
-      await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+      await scanFromPage(page);
       const scan = (await server.invoke('get_scan_results')).value;
       const plain = (i) => i.safety === 'safe' && i.removable && i.requiresConfirmation !== true;
       const category = scan.categories.find((c) => c.items.some(plain));
@@ -110,17 +106,12 @@ describe('AI item verdicts with a provider', () => {
       assert.deepEqual(cached.value, again.value);
       assert.equal(verdictRequests(fake).length, before + 1);
       assertNothingLeaked(fake.requests, fixture.home, [item.id]);
-    } finally {
-      await b.close();
-    }
+    });
   });
 
   it('a one-click item: the dialog shows the verdict and sends a rating; guarded items stay bounded', async () => {
-    const b = await openBrowser({ canned: {} });
-    try {
+    await withPage(server.url, { canned: {} }, async (b) => {
       const { page } = b;
-      await page.goto(server.url);
-      await page.getByTestId('view-overview').waitFor();
       await page.locator('[data-nav="presets"]').click();
       await page.getByTestId('presets-start').click();
       await page.locator('[data-testid=view-presets][data-screen=plan][data-planning=false]').waitFor({ timeout: 60000 });
@@ -149,9 +140,7 @@ describe('AI item verdicts with a provider', () => {
         assert.equal(answer.value.warnings.at(-1), 'AI 不能把保护、高风险或需确认项目升级为安全项。');
       }
       assertNothingLeaked(fake.requests, fixture.home, items.map((i) => i.id));
-    } finally {
-      await b.close();
-    }
+    });
   });
 
   it('without a usable provider: the error text, and nothing is cached', async () => {

@@ -1,27 +1,23 @@
 // Front-end log forwarding and the look shared by every view.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { openBrowser, startServer } from '../lib/harness.js';
+import { describe, it } from 'node:test';
+import { openPage, serverForSuite } from '../lib/session.js';
+import { settle, waitUntil } from '../lib/waits.js';
 
-let server;
+const suite = serverForSuite();
 
-before(async () => {
-  server = await startServer();
-});
-
-after(async () => {
-  await server?.stop();
-});
-
-async function open(options = {}) {
-  const browser = await openBrowser(options);
+/** A page on the server's overview; `warnings` gathers its console warnings from the start. */
+async function open({ beforeLoad, ...options } = {}) {
   const warnings = [];
-  browser.page.on('console', (msg) => {
-    if (msg.type() === 'warning') warnings.push(msg.text());
+  const browser = await openPage(suite.server.url, {
+    ...options,
+    beforeLoad: async (page) => {
+      page.on('console', (msg) => {
+        if (msg.type() === 'warning') warnings.push(msg.text());
+      });
+      await beforeLoad?.(page);
+    },
   });
-  await options.beforeLoad?.(browser.page);
-  await browser.page.goto(server.url);
-  await browser.page.waitForSelector('[data-testid=view-overview]');
   return { ...browser, warnings };
 }
 
@@ -68,13 +64,16 @@ describe('front-end logging', () => {
     const b = await open({ canned: { log_frontend: { error: 'log directory missing' } } });
     try {
       const { page } = b;
-      await page.waitForFunction(() => true);
-      const before = b.warnings.filter((w) => w.startsWith('[logger] failed to write frontend log')).length;
+      const failures = () => b.warnings.filter((w) => w.startsWith('[logger] failed to write frontend log')).length;
+      // The logger's own first record could not be written either: its warning comes first.
+      await waitUntil(() => failures() >= 1, 'the warning of the first failed write');
+      const before = failures();
       const callsBefore = (await logCalls(page)).length;
       await page.evaluate(() => console.info('y'));
-      await page.waitForTimeout(300);
-      const after = b.warnings.filter((w) => w.startsWith('[logger] failed to write frontend log')).length;
-      assert.equal(after - before, 1);
+      await waitUntil(() => failures() > before, 'the warning of the failed write');
+      // The warning itself is not sent to be logged, so no second one follows.
+      await settle();
+      assert.equal(failures() - before, 1);
       assert.equal((await logCalls(page)).length - callsBefore, 1);
     } finally {
       await b.close();
@@ -90,10 +89,11 @@ describe('design', () => {
       beforeLoad: (page) => page.on('request', (r) => r.resourceType() === 'font' && fonts.push(r.url())),
     });
     try {
-      await b.page.waitForTimeout(300);
+      // Every font the page asked for has loaded.
+      await b.page.evaluate(() => document.fonts.ready.then(() => null));
       assert.ok(fonts.length >= 1);
       for (const url of fonts) {
-        assert.equal(new URL(url).origin, server.origin);
+        assert.equal(new URL(url).origin, suite.server.origin);
         assert.match(url, /inter-(latin|latin-ext|cyrillic)-wght-normal/);
       }
       const families = await b.page.evaluate(() => getComputedStyle(document.body).fontFamily);

@@ -5,10 +5,12 @@
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
-import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
-import { callsOf, emit, granted, lastScanOf, noAiPrefs, richScan, SCAN_ID } from '../lib/scanFixtures.js';
+import { makeFixtureHome, screenshot, writeFixtureFile } from '../lib/harness.js';
+import { callsOf, emit, granted, lastScanOf, noAiPrefs, richScan, SCAN_ID, scanFromPage } from '../lib/scanFixtures.js';
+import { openPage, serverForSuite, withPage } from '../lib/session.js';
+import { animationsSettled } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
 
@@ -17,36 +19,24 @@ const TEXTS = {
   'zh-CN': { failed: '清理失败', nothing: '这次扫描没有发现可清理的项目。', notScanned: '未扫描' },
 };
 
-/** Runs a full scan from the scan view and waits for the results. */
-async function scanFromPage(page) {
-  await page.locator('[data-nav="scan"]').click();
-  await page.locator('[data-testid=view-scanning][data-status=setup]').waitFor();
-  await page.getByTestId('scan-start').click();
-  await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+/** Two application caches. */
+function makeTwoCachesHome() {
+  const fixture = makeFixtureHome();
+  writeFixtureFile(fixture.home, 'Library/Caches/com.example.Weather/cache.db', 3 * MiB);
+  writeFixtureFile(fixture.home, 'Library/Caches/com.example.Notes/blob', 2 * MiB);
+  return fixture;
 }
 
 const itemIdsOf = (result) => result.categories.flatMap((c) => c.items.map((i) => i.id));
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`main road against the native side in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeFixtureHome();
-      writeFixtureFile(fixture.home, 'Library/Caches/com.example.Weather/cache.db', 3 * MiB);
-      writeFixtureFile(fixture.home, 'Library/Caches/com.example.Notes/blob', 2 * MiB);
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeTwoCachesHome);
 
     it('keeps cleaned items gone after a reload and says when nothing was cleaned', async () => {
-      const b = await openBrowser({ locale });
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await scanFromPage(page);
 
         // Escape returns the focus to the button that opened the dialog.
@@ -86,31 +76,21 @@ for (const locale of ['en-US', 'zh-CN']) {
         const title = page.getByTestId('cleaning-summary-title');
         assert.equal(await title.getAttribute('data-outcome'), 'failed');
         assert.equal(await title.textContent(), TEXTS[locale].failed);
-        await page.waitForTimeout(900);
+        await animationsSettled(page);
         await screenshot(page, `mainroad-clean-failed-${locale}`);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 
   describe(`an empty scan and the minimum window in ${locale}`, () => {
-    let server;
-    before(async () => {
-      server = await startServer();
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite();
 
     for (const colorScheme of ['light', 'dark']) {
       it(`treats a scan that found nothing as a scan, in two columns at 1024 × 720 (${colorScheme})`, async () => {
-        const b = await openBrowser({ locale, colorScheme, viewport: { width: 1024, height: 720 } });
-        try {
+        const { server } = suite;
+        await withPage(server.url, { locale, colorScheme, viewport: { width: 1024, height: 720 } }, async (b) => {
           const { page } = b;
-          await page.goto(server.url);
-          await page.getByTestId('view-overview').waitFor();
           await scanFromPage(page);
           assert.equal(await page.getByTestId('results-nothing-found').textContent(), TEXTS[locale].nothing);
           await page.locator('[data-nav="overview"]').click();
@@ -126,30 +106,23 @@ for (const locale of ['en-US', 'zh-CN']) {
             ),
           );
           assert.deepEqual(columns, [2, 2, 2]);
-          await page.waitForTimeout(700);
+          await animationsSettled(page);
           await screenshot(page, `mainroad-home-1024-${colorScheme}-${locale}`);
-        } finally {
-          await b.close();
-        }
+        });
       });
     }
   });
 }
 
 describe('canned states of the main road', () => {
-  let server;
-  before(async () => {
-    server = await startServer();
-  });
-  after(async () => {
-    await server?.stop();
-  });
+  const suite = serverForSuite();
 
   const progress = (p) => ({ scanId: SCAN_ID, phase: 'app-cache', progress: p, filesScanned: 200, bytesFound: 4096, currentPath: '~/Library/Caches/x' });
 
   it('follows a scan that was running when the page loaded, without starting another', async () => {
+    const { server } = suite;
     const scan = richScan();
-    const b = await openBrowser({
+    const b = await openPage(server.url, {
       canned: {
         log_frontend: { value: null },
         get_app_snapshot: { value: cannedSnapshot() },
@@ -160,8 +133,6 @@ describe('canned states of the main road', () => {
     });
     try {
       const { page } = b;
-      await page.goto(server.url);
-      await page.getByTestId('view-overview').waitFor();
       await emit(page, 'scan-progress', progress(0.4));
       await page.getByTestId('scan-running').waitFor();
       assert.ok((await page.getByTestId('scan-running').textContent()).includes('40'));
@@ -178,8 +149,9 @@ describe('canned states of the main road', () => {
   });
 
   it('shows in the category footer what Clean Selected cleans', async () => {
+    const { server } = suite;
     const scan = richScan();
-    const b = await openBrowser({
+    const b = await openPage(server.url, {
       canned: {
         log_frontend: { value: null },
         get_app_snapshot: { value: cannedSnapshot({ lastScan: lastScanOf(scan.result) }) },
@@ -190,7 +162,6 @@ describe('canned states of the main road', () => {
     });
     try {
       const { page } = b;
-      await page.goto(server.url);
       await page.locator('[data-category="system-cache"]').first().click();
       await page.getByTestId('view-category').waitFor();
       const footer = await page.getByTestId('category-footer-count').textContent();

@@ -5,10 +5,11 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { after, before, describe, it } from 'node:test';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { describe, it } from 'node:test';
+import { formatBytes, makeFixtureHome, screenshot, writeFixtureFile } from '../lib/harness.js';
 import { callsOf, emit } from '../lib/scanFixtures.js';
+import { openPage, serverForSuite, withPage } from '../lib/session.js';
+import { animationsSettled, settle, waitUntil } from '../lib/waits.js';
 
 const TEXTS = {
   'en-US': {
@@ -51,31 +52,21 @@ function defaultTickIds(plan) {
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`one-click cleanup and history in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeOneClickHome();
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeOneClickHome);
 
     it('plans, adjusts ticks, executes with progress and keeps the result through the re-plan', async () => {
+      const { server, fixture } = suite;
       // Canned answers switch on the page's test hooks; everything else reaches the server.
-      const b = await openBrowser({ locale, canned: {} });
-      const shot = (name) => screenshot(b.page, `oneclick-${name}-${locale}`);
-      try {
+      await withPage(server.url, { locale, canned: {} }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+        const shot = (name) => screenshot(page, `oneclick-${name}-${locale}`);
         await page.locator('[data-nav="presets"]').click();
         await page.locator('[data-testid=view-presets][data-screen=start]').waitFor();
         assert.deepEqual(await callsOf(page, 'plan_deep_clean'), []);
-        await page.waitForTimeout(500);
+        await animationsSettled(page);
         await shot('start-light');
         await page.emulateMedia({ colorScheme: 'dark' });
-        await page.waitForTimeout(300);
+        await animationsSettled(page);
         await shot('start-dark');
         await page.emulateMedia({ colorScheme: 'light' });
 
@@ -133,14 +124,14 @@ for (const locale of ['en-US', 'zh-CN']) {
         await row.locator('[data-action=meta]').click();
         await page.getByTestId('item-dialog').waitFor();
         assert.equal(await page.locator('[data-testid=item-dialog] [data-row=path] dd').textContent(), item.path);
-        await page.waitForTimeout(300);
+        await animationsSettled(page);
         await shot('item');
         await page.keyboard.press('Escape');
         await page.getByTestId('item-dialog').waitFor({ state: 'detached' });
-        await page.waitForTimeout(300);
+        await animationsSettled(page);
         await shot('plan-light');
         await page.emulateMedia({ colorScheme: 'dark' });
-        await page.waitForTimeout(300);
+        await animationsSettled(page);
         await shot('plan-dark');
         await page.emulateMedia({ colorScheme: 'light' });
 
@@ -198,7 +189,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(replanned.groups.flatMap((g) => g.items).some((i) => i.id === item.id), false);
         assert.equal(await figure(page, 'items'), `${defaultTickIds(replanned).length} / ${replanned.groups.flatMap((g) => g.items).length}`);
         assert.equal(await page.locator('[data-testid=preset-group][data-expanded=true]').count(), 0, 'a new plan starts collapsed');
-        await page.waitForTimeout(300);
+        await animationsSettled(page);
         await shot('result');
 
         // Coming back shows the rebuilt plan from the cache; Scan Again plans anew and clears the result.
@@ -211,41 +202,30 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal((await callsOf(page, 'plan_deep_clean')).length, 3);
         assert.equal(await page.getByTestId('presets-status').count(), 0);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
 
     it('lists a smart clean and the one-click cleanup, opens a report and exports it', async () => {
+      const { server, fixture } = suite;
       // A smart clean of one cache folder through the native commands (written after the
       // one-click cleanup, which took the caches it found).
       writeFixtureFile(fixture.home, 'Library/Caches/LaterApp/data.bin', 400 * 1024);
       const started = (await server.invoke('start_scan', {})).value;
-      let scan = null;
-      for (let i = 0; i < 600 && !scan; i += 1) {
-        await sleep(100);
-        const answer = await server.invoke('get_scan_results', { scanId: started.scanId });
-        if (answer.ok && answer.value) scan = answer.value;
-      }
-      assert.ok(scan, 'the scan finished');
+      const scan = await waitUntil(async () => (await server.invoke('get_scan_results', { scanId: started.scanId })).value, 'the scan\'s results');
       const target = scan.categories.flatMap((c) => c.items).find((i) => i.path.includes('LaterApp'));
       assert.ok(target, 'the scan offers LaterApp');
       await server.invoke('clean_items', { request: { itemIds: [target.id], mode: 'trash' } });
-      let entries = [];
-      for (let i = 0; i < 600 && !entries.some((e) => e.kind === 'clean'); i += 1) {
-        await sleep(100);
-        entries = (await server.invoke('get_clean_history')).value;
-      }
+      const entries = await waitUntil(async () => {
+        const history = (await server.invoke('get_clean_history')).value;
+        return history.some((e) => e.kind === 'clean') && history;
+      }, 'the clean in the history');
       const clean = entries.find((e) => e.kind === 'clean');
       const oneClick = entries.find((e) => e.kind === 'deep-clean');
       assert.ok(clean && oneClick);
 
       for (const colorScheme of ['light', 'dark']) {
-        const b = await openBrowser({ locale, colorScheme, canned: {} });
-        try {
+        await withPage(server.url, { locale, colorScheme, canned: {} }, async (b) => {
           const { page } = b;
-          await page.goto(server.url);
-          await page.getByTestId('view-overview').waitFor();
           // A route to an id that names no view is not followed.
           await page.evaluate(() => window.__PELLACOR_ROUTE__('not-a-view'));
           await page.getByTestId('view-overview').waitFor();
@@ -267,10 +247,12 @@ for (const locale of ['en-US', 'zh-CN']) {
           assert.ok((await report.getByTestId('report-meta').textContent()).endsWith(TEXTS[locale].kinds.clean));
           assert.deepEqual(await report.locator('[data-item]').evaluateAll((els) => els.map((e) => e.dataset.item)), clean.items.slice(0, 24).map((i) => i.itemId));
           if (clean.rules.length > 0) assert.equal(await report.getByTestId('report-rules').locator('span').count(), clean.rules.length);
-          await page.waitForTimeout(300);
+          // Opening reports reads nothing again.
+          await settle();
           assert.equal((await callsOf(page, 'get_clean_history')).length, 1, 'read once per mounting');
+          await animationsSettled(page);
           await screenshot(page, `history-${colorScheme}-${locale}`);
-          if (colorScheme === 'dark') continue;
+          if (colorScheme === 'dark') return;
 
           // Cancelling the path dialog shows nothing; a typed path gets the report.
           await page.getByTestId('history-export').click();
@@ -296,9 +278,7 @@ for (const locale of ['en-US', 'zh-CN']) {
           assert.ok(written.includes(target.path.split('/').pop()), 'the report lists the cleaned item');
           await screenshot(page, `history-exported-${locale}`);
           assert.deepEqual(b.consoleErrors, []);
-        } finally {
-          await b.close();
-        }
+        });
       }
     });
   });
@@ -306,13 +286,7 @@ for (const locale of ['en-US', 'zh-CN']) {
 
 // States a fixture home cannot produce, with canned plans and verdicts.
 describe('one-click cleanup with canned answers', () => {
-  let server;
-  before(async () => {
-    server = await startServer();
-  });
-  after(async () => {
-    await server?.stop();
-  });
+  const suite = serverForSuite();
 
   const planItem = (id, extra = {}) => ({
     id,
@@ -361,9 +335,7 @@ describe('one-click cleanup with canned answers', () => {
   };
 
   async function openPresets(canned) {
-    const b = await openBrowser({ canned: { log_frontend: { value: null }, ...canned } });
-    await b.page.goto(server.url);
-    await b.page.getByTestId('view-overview').waitFor();
+    const b = await openPage(suite.server.url, { canned: { log_frontend: { value: null }, ...canned } });
     await b.page.locator('[data-nav="presets"]').click();
     await b.page.getByTestId('presets-start').click();
     return b;

@@ -3,10 +3,10 @@
 // platform every maintenance row is skipped), then a canned report whose suggestions
 // are ordered by severity, carry their evidence and lead to another view.
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { after, before, describe, it } from 'node:test';
-import { makeFixtureHome, openBrowser, screenshot, startServer } from '../lib/harness.js';
+import { describe, it } from 'node:test';
+import { makeFixtureHome, screenshot } from '../lib/harness.js';
 import { callsOf } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
 
 const TEXTS = {
   'en-US': {
@@ -69,26 +69,21 @@ const main = (page) => page.locator('[data-testid=view-optimization][data-screen
 for (const locale of ['en-US', 'zh-CN']) {
   const text = TEXTS[locale];
   describe(`system optimisation view in ${locale}`, () => {
-    let server;
-    before(async () => {
-      server = await startServer(makeFixtureHome());
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeFixtureHome);
 
     it('runs a deep evaluation on the native side and shows its score and summary', async () => {
-      const b = await openBrowser({ locale, canned: {} });
-      const shot = (name) => screenshot(b.page, `optimization-${name}-${locale}`);
-      try {
-        const { page } = b;
-        // Hold the answer a moment so the loading card is seen.
-        await page.route('**/api/invoke/plan_deep_system_optimization', async (route) => {
-          await sleep(1500);
+      const { server } = suite;
+      // The answer waits until the loading card has been seen.
+      let loadingSeen;
+      const seen = new Promise((resolve) => (loadingSeen = resolve));
+      const holdAnswer = (page) =>
+        page.route('**/api/invoke/plan_deep_system_optimization', async (route) => {
+          await seen;
           await route.continue();
         });
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+      await withPage(server.url, { locale, canned: {}, beforeLoad: holdAnswer }, async (b) => {
+        const { page } = b;
+        const shot = (name) => screenshot(page, `optimization-${name}-${locale}`);
         await page.locator('[data-nav="optimization"]').click();
         await page.locator('[data-testid=view-optimization][data-screen=start]').waitFor();
         assert.deepEqual(await callsOf(page, 'plan_deep_system_optimization'), []);
@@ -103,6 +98,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         const stepShown = await page.evaluate((steps) => steps.some((s) => document.body.innerText.includes(s)), text.steps);
         assert.ok(stepShown, 'a loading step is shown');
         await shot('loading');
+        loadingSeen();
 
         const body = await (await answered).json();
         const report = body.value ?? body;
@@ -127,18 +123,14 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal((await callsOf(page, 'plan_deep_system_optimization')).length, 1);
         for (const cmd of ['plan_system_optimization', 'execute_system_optimization']) assert.deepEqual(await callsOf(page, cmd), []);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
 
     it('orders suggestions by severity with their evidence, and a route opens its view', async () => {
-      const b = await openBrowser({ locale, canned: { plan_deep_system_optimization: { value: CANNED_REPORT }, open_system_settings: { value: null } } });
-      const shot = (name) => screenshot(b.page, `optimization-${name}-${locale}`);
-      try {
+      const { server } = suite;
+      await withPage(server.url, { locale, canned: { plan_deep_system_optimization: { value: CANNED_REPORT }, open_system_settings: { value: null } } }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+        const shot = (name) => screenshot(page, `optimization-${name}-${locale}`);
         await page.locator('[data-nav="optimization"]').click();
         await page.getByTestId('optimization-start').click();
         await page.locator('[data-testid=view-optimization][data-loading=false]').waitFor();
@@ -170,9 +162,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await shot('route-history');
         for (const cmd of ['plan_system_optimization', 'execute_system_optimization']) assert.deepEqual(await callsOf(page, cmd), []);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

@@ -5,10 +5,11 @@
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { appsListed, writeApp } from '../lib/appFixtures.js';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { formatBytes, makeFixtureHome, screenshot, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 import { scanFromPage } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
 
 const MiB = 1024 ** 2;
 const ITEMS = { 'en-US': (n) => `${n} items`, 'zh-CN': (n) => `${n} 项` };
@@ -70,23 +71,13 @@ async function selectOnly(page, categoryId) {
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`the overview after files leave the disk in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeRemovalsHome();
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeRemovalsHome);
 
     it('drops what an uninstall, a whole category clean and a one-click run removed', async () => {
-      const b = await openBrowser({ locale });
-      const shot = (name) => screenshot(b.page, `removals-${name}-${locale}`);
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+        const shot = (name) => screenshot(page, `removals-${name}-${locale}`);
         await scanFromPage(page);
         const scanned = await overviewShowsStoredScan(page, server, locale);
         const beta = '~/Library/Caches/com.pt.beta';
@@ -134,9 +125,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         );
         await shot('after-one-click');
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

@@ -2,11 +2,13 @@
 // of a fixture home, the results, a category, an item's details, selecting, exporting,
 // cleaning into the fixture's Trash, and the history entry — in both languages.
 import assert from 'node:assert/strict';
-import { closeSync, existsSync, ftruncateSync, mkdirSync, openSync, readdirSync, readFileSync, utimesSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { backdate, formatBytes, makeFixtureHome, screenshot, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 import { callsOf, recordServerEvents } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
+import { animationsSettled } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
 
@@ -15,22 +17,13 @@ function makeScanHome() {
   const fixture = makeFixtureHome();
   const { home } = fixture;
   // Large files are measured by length, so a sparse file costs no disk space.
-  const sparse = (rel, size, ageDays) => {
-    const path = join(home, rel);
-    mkdirSync(dirname(path), { recursive: true });
-    const fd = openSync(path, 'w');
-    ftruncateSync(fd, size);
-    closeSync(fd);
-    const t = Date.now() / 1000 - ageDays * 86400;
-    utimesSync(path, t, t);
-  };
   writeFixtureFile(home, 'Library/Caches/com.example.Weather/cache.db', 3 * MiB);
   writeFixtureFile(home, 'Library/Caches/com.example.Notes/blob', 2 * MiB);
   writeFixtureFile(home, 'Library/Application Support/Slack/Cache/data_0', 2 * MiB);
-  sparse('Movies/holiday.mov', 600 * MiB, 60);
+  backdate(writeSparseFile(home, 'Movies/holiday.mov', 600 * MiB), 60);
   writeFixtureFile(home, 'Documents/site/node_modules/left-pad/index.js', 300 * 1024);
-  sparse('Library/Application Support/OldTool/data.bin', 25 * MiB, 90);
-  sparse('Library/Mail Downloads/invoice.pdf', MiB, 40);
+  backdate(writeSparseFile(home, 'Library/Application Support/OldTool/data.bin', 25 * MiB), 90);
+  backdate(writeSparseFile(home, 'Library/Mail Downloads/invoice.pdf', MiB), 40);
   return fixture;
 }
 
@@ -43,23 +36,13 @@ const SIX = ['system-cache', 'app-cache', 'large-files', 'dev-data', 'app-leftov
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`full scan to clean in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeScanHome();
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeScanHome);
 
     it('scans, reviews, exports, cleans into the Trash and records the history', async () => {
-      const b = await openBrowser({ locale });
-      const shot = (name) => screenshot(b.page, `flow-${name}-${locale}`);
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+        const shot = (name) => screenshot(page, `flow-${name}-${locale}`);
 
         // Start: the permission check, then the scan with an empty options object.
         await page.locator('[data-nav="scan"]').click();
@@ -67,8 +50,8 @@ for (const locale of ['en-US', 'zh-CN']) {
         await shot('scan-setup');
         await page.getByTestId('scan-start').click();
         await page.locator('[data-testid=view-scanning][data-status=scanning]').waitFor();
-        // Let the eased figure catch up; the results replace this view 500 ms after the scan ends.
-        await page.waitForTimeout(300);
+        // The eased figure has left 0 (the results replace this view 500 ms after the scan ends).
+        await page.waitForFunction(() => document.querySelector('[data-testid=scan-percent]')?.textContent !== '0%');
         await shot('scan-running');
         assert.deepEqual(await callsOf(page, 'check_permissions'), [{}]);
         assert.deepEqual(await callsOf(page, 'start_scan'), [{}]);
@@ -92,7 +75,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         }
         const total = categories.flatMap((c) => c.items).filter((i) => i.removable !== false).reduce((s, i) => s + i.size, 0);
         assert.equal(await page.locator('[data-testid=figure-cleanable] [data-value]').textContent(), formatBytes(total));
-        await page.waitForTimeout(400);
+        await animationsSettled(page);
         await shot('results');
 
         // A category in full, then an item's details.
@@ -108,7 +91,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.locator(`[data-item="${cacheItem.id}"] [data-action=meta]`).click();
         await page.getByTestId('item-dialog').waitFor();
         assert.equal(await page.locator('[data-row=path] dd').textContent(), cacheItem.path);
-        await page.waitForTimeout(400);
+        await animationsSettled(page);
         await shot('item-details');
         await page.keyboard.press('Escape');
         await page.getByTestId('item-dialog').waitFor({ state: 'detached' });
@@ -154,7 +137,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(final.failedCount, 0);
         assert.equal(await page.getByTestId('summary-freed').textContent(), formatBytes(final.cleanedBytes));
         assert.equal(await page.getByTestId('cleaning-summary-title').textContent(), TEXTS[locale].done);
-        await page.waitForTimeout(900);
+        await animationsSettled(page);
         await shot('clean-summary');
 
         // The items are in the fixture's Trash and gone from their places; the history has the clean.
@@ -181,9 +164,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.locator('[data-category="large-files"]').waitFor({ state: 'detached' });
         assert.equal(await page.locator(`[data-item="${large.id}"]`).count(), 0);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

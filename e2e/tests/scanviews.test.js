@@ -1,9 +1,9 @@
 // The full scan, results, item details and cleaning views with canned native answers
 // for the states a fixture home cannot produce.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
-import { openBrowser, screenshot, startServer } from '../lib/harness.js';
+import { screenshot } from '../lib/harness.js';
 import {
   aiResult,
   callsOf,
@@ -19,21 +19,12 @@ import {
   setCanned,
   verdict,
 } from '../lib/scanFixtures.js';
+import { openPage, serverForSuite } from '../lib/session.js';
+import { animationsSettled, settle } from '../lib/waits.js';
 
-let server;
-before(async () => {
-  server = await startServer();
-});
-after(async () => {
-  await server?.stop();
-});
+const suite = serverForSuite();
 
-async function open(canned = {}, options = {}) {
-  const b = await openBrowser({ ...options, canned: { log_frontend: { value: null }, ...canned } });
-  await b.page.goto(server.url);
-  await b.page.waitForSelector('[data-testid=view-overview]');
-  return b;
-}
+const open = (canned = {}, options = {}) => openPage(suite.server.url, { ...options, canned: { log_frontend: { value: null }, ...canned } });
 
 /** A page with a loaded scan, on the home view. */
 async function openResults(extraCanned = {}, { scan = richScan(), ...options } = {}) {
@@ -95,7 +86,8 @@ describe('full scan view', () => {
       await emit(page, 'scan-progress', progress(1.0, 20, '~/p2'));
       await page.waitForFunction(() => document.querySelector('[data-testid=scan-percent]')?.textContent === '100%');
       await emit(page, 'scan-progress', progress(0.5, 30, '~/p3'));
-      await page.waitForTimeout(300);
+      await page.locator('[data-path]', { hasText: '~/p3' }).waitFor();
+      await settle();
       assert.equal(await text(page.getByTestId('scan-percent')), '100%');
       for (let i = 4; i <= 11; i++) await emit(page, 'scan-progress', progress(0.5, 40 + i, `~/p${i}`));
       assert.deepEqual(await page.locator('[data-path]').evaluateAll((rows) => rows.map((r) => r.textContent)), [
@@ -364,6 +356,7 @@ describe('results view', () => {
   });
 
   it('exports nothing when the path dialog is cancelled', async () => {
+    const { server } = suite;
     const b = await openResults();
     try {
       const { page } = b;
@@ -374,7 +367,8 @@ describe('results view', () => {
       // The bare default name is shown in the user's Downloads folder, never the server's own.
       assert.equal(await dialog.locator('input').inputValue(), `${server.home}/Downloads/pellacor-tarnel-scan-5c4e1d2a.json`);
       await dialog.getByRole('button', { name: 'Cancel' }).click();
-      await page.waitForTimeout(200);
+      await dialog.waitFor({ state: 'detached' });
+      await settle();
       assert.deepEqual(await callsOf(page, 'export_scan_result'), []);
       assert.equal(await page.getByTestId('export-status').count(), 0);
       assert.equal(await text(page.getByTestId('results-export')), 'Export JSON');
@@ -416,6 +410,7 @@ describe('item details', () => {
   });
 
   it('shows the native refusal while the AI review is not available', async () => {
+    const { server } = suite;
     // Not canned: the native side answers.
     const b = await openResults();
     try {
@@ -529,10 +524,10 @@ describe('cleaning view', () => {
       const { page } = b;
       await emit(page, 'clean-progress', event({ jobId: 'other-job', progress: 1, phase: '完成' }));
       await emit(page, 'clean-progress', event({}));
-      await page.waitForTimeout(100);
+      await page.getByTestId('cleaning-phase').filter({ hasText: '移动到废纸篓' }).waitFor();
       assert.equal(await text(page.getByTestId('cleaning-phase')), '移动到废纸篓');
       await emit(page, 'clean-progress', event({ jobId: 'other-job', progress: 1, phase: '完成' }));
-      await page.waitForTimeout(500);
+      await settle();
       assert.equal(await page.getByTestId('cleaning-summary').count(), 0);
       await emit(page, 'clean-progress', event({ progress: 1, phase: '完成', currentPath: null, cleanedBytes: 6 * 1024 ** 3 }));
       await page.getByTestId('cleaning-summary').waitFor();
@@ -562,7 +557,7 @@ describe('cleaning view', () => {
       await page.getByTestId('cleaning-summary').waitFor();
       assert.equal(await text(page.getByTestId('cleaning-summary-title')), 'Cleanup Partially Complete');
       assert.equal(await text(page.getByTestId('cleaning-summary-body')), '2 failed: insufficient permissions. Enable Full Disk Access.');
-      await page.waitForTimeout(900);
+      await animationsSettled(page);
       await screenshot(page, 'cleaning-partial-en-US');
       await page.getByTestId('cleaning-open-fda').click();
       assert.deepEqual(await callsOf(page, 'open_system_settings'), [{ target: 'full-disk-access' }]);
@@ -604,7 +599,7 @@ describe('cleaning view', () => {
       await page.getByTestId('view-overview').waitFor();
       await page.getByRole('button', { name: 'Back' }).click();
       await page.getByTestId('view-cleaning').waitFor();
-      await page.waitForTimeout(300);
+      await settle();
       assert.equal((await callsOf(page, 'clean_items')).length, 1);
       await emit(page, 'clean-progress', event({ progress: 1, phase: '完成', failedCount: 0 }));
       await page.getByTestId('cleaning-summary').waitFor();

@@ -3,9 +3,11 @@
 // each button's size is the footer's after its click, and a fully ticked category
 // reads "n / n".
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { describe, it } from 'node:test';
+import { formatBytes, makeFixtureHome, screenshot, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
 import { scanFromPage } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
+import { animationsSettled } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
 
@@ -37,20 +39,12 @@ async function footerAfter(page, button) {
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`selection buttons on nested items in ${locale}`, () => {
-    let server;
-    before(async () => {
-      server = await startServer(makeNestedHome());
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeNestedHome);
 
     it('promise the size their click selects, and a fully ticked category counts n of n', async () => {
-      const b = await openBrowser({ locale });
-      try {
+      const { server } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await scanFromPage(page);
         await page.locator('[data-testid=ai-card][data-status=unconfigured]').waitFor();
 
@@ -101,12 +95,10 @@ for (const locale of ['en-US', 'zh-CN']) {
           !(await text(page.locator('[data-category="system-cache"] [data-testid=block-count]'))).startsWith(`${systemCache.items.length} /`),
           'the system cache list holds nested items',
         );
-        await page.waitForTimeout(400);
+        await animationsSettled(page);
         await screenshot(page, `selection-sizes-${locale}`);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

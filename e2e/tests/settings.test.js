@@ -4,9 +4,11 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
-import { callsOf, missing } from '../lib/scanFixtures.js';
+import { describe, it } from 'node:test';
+import { makeFixtureHome, screenshot, writeFixtureFile } from '../lib/harness.js';
+import { callsOf, missing, scanFromPage } from '../lib/scanFixtures.js';
+import { openPage, serverForSuite } from '../lib/session.js';
+import { animationsSettled, settle } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
 
@@ -40,10 +42,16 @@ const DESKTOP_CANNED = {
   },
 };
 
+/** Two caches; the first is the folder the tests exclude. */
+function makeSettingsHome() {
+  const fixture = makeFixtureHome();
+  writeFixtureFile(fixture.home, 'Library/Caches/com.example.Weather/cache.db', 2 * MiB);
+  writeFixtureFile(fixture.home, 'Library/Caches/com.example.Notes/blob', 2 * MiB);
+  return { ...fixture, excluded: join(fixture.home, 'Library/Caches/com.example.Weather') };
+}
+
 async function openSettings(server, locale, { colorScheme = 'light', canned = {} } = {}) {
-  const b = await openBrowser({ locale, colorScheme, canned: { ...DESKTOP_CANNED, ...canned } });
-  await b.page.goto(server.url);
-  await b.page.getByTestId('view-overview').waitFor();
+  const b = await openPage(server.url, { locale, colorScheme, canned: { ...DESKTOP_CANNED, ...canned } });
   await b.page.locator('[data-nav="settings"]').click();
   await b.page.getByTestId('view-settings').waitFor();
   return b;
@@ -53,7 +61,7 @@ async function shootBothSchemes(page, name) {
   for (const scheme of ['light', 'dark']) {
     await page.mouse.move(0, 0);
     await page.emulateMedia({ colorScheme: scheme });
-    await page.waitForTimeout(300);
+    await animationsSettled(page);
     await screenshot(page, `${name}-${scheme}`);
   }
   await page.emulateMedia({ colorScheme: 'light' });
@@ -65,21 +73,11 @@ const setPrefsCalls = (page) => callsOf(page, 'set_prefs');
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`settings in ${locale}`, () => {
-    let fixture;
-    let server;
-    let excluded;
-    before(async () => {
-      fixture = makeFixtureHome();
-      writeFixtureFile(fixture.home, 'Library/Caches/com.example.Weather/cache.db', 2 * MiB);
-      writeFixtureFile(fixture.home, 'Library/Caches/com.example.Notes/blob', 2 * MiB);
-      excluded = join(fixture.home, 'Library/Caches/com.example.Weather');
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeSettingsHome);
 
     it('adds an excluded path that the next scan skips, then removes it', async () => {
+      const { server } = suite;
+      const { excluded } = suite.fixture;
       const b = await openSettings(server, locale);
       try {
         const { page } = b;
@@ -130,9 +128,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await panel.locator('[data-entry="Slack"]').waitFor();
 
         // The next scan skips the excluded folder and still offers its neighbour.
-        await page.locator('[data-nav="scan"]').click();
-        await page.getByTestId('scan-start').click();
-        await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+        await scanFromPage(page);
         const snapshot = (await server.invoke('get_app_snapshot')).value;
         const scan = (await server.invoke('get_scan_results', { scanId: snapshot.lastScan.scanId })).value;
         const paths = scan.categories.flatMap((c) => c.items.map((i) => i.path));
@@ -159,6 +155,7 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('shows the permission probes, opens the pane and re-checks', async () => {
+      const { server } = suite;
       for (const colorScheme of ['light', 'dark']) {
         const b = await openSettings(server, locale, { colorScheme });
         try {
@@ -175,7 +172,7 @@ for (const locale of ['en-US', 'zh-CN']) {
             assert.equal(await line.getAttribute('title'), probe.path);
           }
           await panel.getByTestId('fda-last-checked').waitFor();
-          await page.waitForTimeout(300);
+          await animationsSettled(page);
           await screenshot(page, `settings-privacy-${colorScheme}-${locale}`);
           if (colorScheme === 'dark') continue;
 
@@ -205,6 +202,7 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('says under the button why the system pane did not open', async () => {
+      const { server } = suite;
       const refusal = 'open system settings failed';
       const b = await openSettings(server, locale, { canned: { open_system_settings: { error: refusal } } });
       try {
@@ -229,6 +227,7 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it("exports a day's log, reports a problem and opens the log folder", async () => {
+      const { server } = suite;
       const b = await openSettings(server, locale);
       try {
         const { page } = b;
@@ -273,6 +272,7 @@ for (const locale of ['en-US', 'zh-CN']) {
     });
 
     it('sends no preferences before the stored record has answered', async () => {
+      const { server } = suite;
       const b = await openSettings(server, locale, { canned: { log_frontend: { value: null } } });
       try {
         const { page } = b;
@@ -287,7 +287,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await panel.waitFor();
         assert.equal(await panel.getByTestId('exclusion-input').isDisabled(), true);
         assert.equal(await panel.getByTestId('exclusion-choose').isDisabled(), true);
-        await page.waitForTimeout(400);
+        await settle();
         assert.deepEqual(await setPrefsCalls(page), []);
 
         // Once the stored record answers, an edit goes on top of it.

@@ -4,41 +4,22 @@
 // and an uninstall's dialog closing. On the way, the type column and the recent count
 // of a category's rows.
 import assert from 'node:assert/strict';
-import { closeSync, ftruncateSync, mkdirSync, openSync, utimesSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { writeApp } from '../lib/appFixtures.js';
+import { backdate, makeFixtureHome, screenshot, writeFixtureFile, writeSparseFile } from '../lib/harness.js';
+import { scanFromPage } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
 
 const MiB = 1024 ** 2;
-
-function writeApp(systemRoot, name, bundleId) {
-  const app = join(systemRoot, 'Applications', `${name}.app`, 'Contents');
-  mkdirSync(join(app, 'MacOS'), { recursive: true });
-  writeFileSync(join(app, 'MacOS', 'bin'), Buffer.alloc(50 * 1024, 1));
-  writeFileSync(
-    join(app, 'Info.plist'),
-    `<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>${bundleId}</string><key>CFBundleName</key><string>${name}</string></dict></plist>`,
-  );
-  return dirname(app);
-}
 
 /** Caches, a disc image changed today and a film from two months ago (both sparse), two apps. */
 function makeHome() {
   const fixture = makeFixtureHome();
   const { home } = fixture;
-  const sparse = (rel, size, ageDays) => {
-    const path = join(home, rel);
-    mkdirSync(dirname(path), { recursive: true });
-    const fd = openSync(path, 'w');
-    ftruncateSync(fd, size);
-    closeSync(fd);
-    const t = Date.now() / 1000 - ageDays * 86400;
-    utimesSync(path, t, t);
-    return path;
-  };
   writeFixtureFile(home, 'Library/Caches/com.example.Weather/cache.db', 2 * MiB);
-  const iso = sparse('Downloads/installer.iso', 700 * MiB, 0);
-  sparse('Movies/holiday.mov', 600 * MiB, 60);
+  const iso = writeSparseFile(home, 'Downloads/installer.iso', 700 * MiB);
+  backdate(writeSparseFile(home, 'Movies/holiday.mov', 600 * MiB), 60);
   const systemRoot = join(fixture.root, 'sys');
   const alpha = writeApp(systemRoot, 'Alpha', 'com.pt.alpha');
   const beta = writeApp(systemRoot, 'Beta', 'com.pt.beta');
@@ -70,30 +51,17 @@ const focusLandsOn = (page, selector) =>
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`focus after view changes in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeHome();
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeHome);
 
     it('lands on the new view, on the opener once usable, and never on another app’s Uninstall', async () => {
-      const b = await openBrowser({ locale });
-      const shot = (name) => screenshot(b.page, `focus-${name}-${locale}`);
-      try {
-        const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async ({ page }) => {
+        const shot = (name) => screenshot(page, `focus-${name}-${locale}`);
         // A page just opened keeps the focus where the browser put it.
         assert.equal((await focused(page)).onBody, true);
 
         // The scan finishes: the results' title, not the page body.
-        await page.locator('[data-nav="scan"]').click();
-        await page.getByTestId('scan-start').click();
-        await page.getByTestId('view-results').waitFor({ timeout: 60000 });
+        await scanFromPage(page);
         await focusLandsOn(page, '[data-testid=view-results] [data-view-title]');
         await shot('results');
 
@@ -160,9 +128,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         await page.keyboard.press('Enter');
         assert.equal(await page.getByTestId('uninstall-dialog').count(), 0);
         await shot('after-uninstall');
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }
