@@ -34,8 +34,4 @@ Json item_analysis_result_to_json(const AiItemAnalysisResult& result) {
   return out;
 }
 
-void write_item_analysis_result_json(const AiItemAnalysisResult& result, std::string& buffer) {
-  buffer += to_compact(item_analysis_result_to_json(result));
-}
-
 }  // namespace pt

@@ -32,7 +32,5 @@ struct AiItemAnalysisResult {
 
 // Keys in field order.
 Json item_analysis_result_to_json(const AiItemAnalysisResult& result);
-// Appends the compact form to `buffer`.
-void write_item_analysis_result_json(const AiItemAnalysisResult& result, std::string& buffer);
 
 }  // namespace pt

@@ -12,6 +12,10 @@
 
 namespace pt {
 
+// The defaults of the two text members, also when a stored record lacks them.
+std::string default_app_sort_key();
+std::string default_selected_provider_id();
+
 struct Prefs {
   bool weeklyAutoScan = false;
   bool notifyLowDisk = true;
@@ -19,16 +23,14 @@ struct Prefs {
   std::vector<std::string> excludedPaths;
   std::vector<std::string> excludedApps;
   std::vector<std::string> cleanWhitelistPaths;
-  std::string appSortKey = "size";
+  std::string appSortKey = default_app_sort_key();
   std::vector<AiProviderConfig> aiProviders;
-  std::string selectedAiProviderId = "ollama";
+  std::string selectedAiProviderId = default_selected_provider_id();
 
   bool operator==(const Prefs&) const = default;
 };
 
 std::vector<AiProviderConfig> default_ai_providers();
-std::string default_app_sort_key();
-std::string default_selected_provider_id();
 Prefs default_prefs();
 
 // Appends the missing built-in providers, forces the first "ollama" entry to the local

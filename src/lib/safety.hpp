@@ -15,11 +15,8 @@ Json safety_to_json(Safety safety);
 // Exact texts only ("Safe" is an error).
 Result<Safety> read_safety(const Json& value);
 
-// The member "safety" with the level's text. Both names are kept for the callers of
-// the pretty and the compact forms, which are built from the same object.
+// The member "safety" with the level's text; the pretty and the compact forms are
+// both written from the object it fills.
 void write_safety_field(Json& object, Safety safety);
-inline void insert_safety_field(Json& object, Safety safety) {
-  write_safety_field(object, safety);
-}
 
 }  // namespace pt

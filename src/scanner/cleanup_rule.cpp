@@ -69,10 +69,6 @@ Result<CleanupRule> read_rule(const Json& value) {
 
 }  // namespace
 
-std::string_view match_type_text(MatchType value) {
-  return kMatchTypes[static_cast<int>(value)];
-}
-
 std::string_view cleanup_mode_text(CleanupMode value) {
   return kCleanupModes[static_cast<int>(value)];
 }

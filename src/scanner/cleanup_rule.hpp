@@ -15,7 +15,6 @@ enum class CleanupMode { trash, remove };  // "trash", "delete"
 enum class UserRisk { recommended, needs_review, high_risk, not_recommended };
 enum class InternalRisk { l1, l2, l3, l4, l5 };
 
-std::string_view match_type_text(MatchType value);
 std::string_view cleanup_mode_text(CleanupMode value);
 std::string_view user_risk_text(UserRisk value);
 // "Recommended", "NeedsReview", "HighRisk", "NotRecommended": used in messages.

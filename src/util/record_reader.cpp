@@ -41,11 +41,6 @@ Result<bool> read_bool(const Json& v) {
   return v.get<bool>();
 }
 
-Result<double> read_number(const Json& v) {
-  if (!v.is_number()) return fail(invalid_type(v, "f64"));
-  return v.get<double>();
-}
-
 Result<std::int64_t> read_integer(const Json& v, std::int64_t min, std::uint64_t max,
                                   const std::string& type_name) {
   if (v.is_number_unsigned()) {

@@ -21,7 +21,6 @@ std::string invalid_type(const Json& value, const std::string& expected);
 
 Result<std::string> read_string(const Json& value);
 Result<bool> read_bool(const Json& value);
-Result<double> read_number(const Json& value);
 // `type_name` is the expected-type word of the message ("u16", "u32", "u64", "i64").
 Result<std::int64_t> read_integer(const Json& value, std::int64_t min, std::uint64_t max,
                                   const std::string& type_name);

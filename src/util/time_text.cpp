@@ -66,12 +66,6 @@ std::string rfc3339_utc(SystemTime t) {
   return seconds + fraction_text(nanos) + "+00:00";
 }
 
-std::string rfc3339_utc_millis_z(SystemTime t) {
-  long long nanos = 0;
-  std::string seconds = seconds_text(t, Zone::utc, kRfc3339Seconds, nanos);
-  return seconds + millis_text(nanos) + "Z";
-}
-
 bool parse_rfc3339(const std::string& text, SystemTime& out) {
   auto instant = parse_rfc3339_instant(text);
   if (!instant) return false;

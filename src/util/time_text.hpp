@@ -9,8 +9,6 @@ using SystemTime = std::chrono::system_clock::time_point;
 
 // RFC 3339 UTC with "+00:00"; the fraction has 0, 3, 6 or 9 digits, none when zero.
 std::string rfc3339_utc(SystemTime t);
-// RFC 3339 UTC with "Z" and milliseconds ("2026-01-02T03:04:05.123Z").
-std::string rfc3339_utc_millis_z(SystemTime t);
 // Parses RFC 3339 text (any offset, see parse_rfc3339_instant); false on bad input and
 // on times the clock cannot hold.
 bool parse_rfc3339(const std::string& text, SystemTime& out);

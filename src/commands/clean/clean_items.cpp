@@ -31,6 +31,8 @@ Result<Json> cmd_clean_items(AppContext& ctx, ArgReader& args) {
                    {"itemCount", job.items.size()},
                    {"jobId", job.job_id},
                    {"mode", std::string(clean_mode_log_name(job.mode))},
+                   // A fixed member of this record, always 0: an item repeating a path is
+                   // found only while the job runs (run_clean_job), not here.
                    {"protectedDuplicateCount", 0}});
   Json answer = Json{{"jobId", job.job_id}};
   AppContext job_ctx = ctx;
