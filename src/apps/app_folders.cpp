@@ -1,9 +1,9 @@
 #include "apps/app_folders.hpp"
 
 #include "apps/apps_home.hpp"
-#include "removal/canonical_path.hpp"
 #include "removal/home_boundary.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 
 namespace pt {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/system_roots.hpp"
-#include "removal/canonical_path.hpp"
 #include "removal/user_path_text.hpp"
+#include "util/canonical_path.hpp"
 
 namespace pt {
 

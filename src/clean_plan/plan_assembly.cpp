@@ -5,9 +5,9 @@
 
 #include "clean_plan/plan_folder_sizes.hpp"
 #include "clean_plan/protection_rules.hpp"
-#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/fs/file_identity.hpp"
 #include "util/ids.hpp"
 #include "util/saturating.hpp"

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "lib/prefs.hpp"
-#include "removal/canonical_path.hpp"
 #include "removal/excluded_paths_at_removal.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/glob.hpp"
 #include "util/text.hpp"
 

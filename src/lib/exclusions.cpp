@@ -1,9 +1,9 @@
 #include "lib/exclusions.hpp"
 
 #include "lib/prefs.hpp"
-#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/text.hpp"
 
 namespace pt {

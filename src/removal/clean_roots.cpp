@@ -1,7 +1,7 @@
 #include "removal/clean_roots.hpp"
 
-#include "removal/canonical_path.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 
 namespace pt {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/fs/file_identity.hpp"
 #include "util/text.hpp"
 

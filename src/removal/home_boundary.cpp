@@ -1,10 +1,10 @@
 #include "removal/home_boundary.hpp"
 
-#include "removal/canonical_path.hpp"
 #include "removal/checked_target.hpp"
 #include "removal/system_folders.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/fs/file_identity.hpp"
 
 namespace pt {

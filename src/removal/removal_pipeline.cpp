@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <utility>
 
-#include "removal/canonical_path.hpp"
 #include "removal/excluded_paths_at_removal.hpp"
 #include "removal/system_folders.hpp"
 #include "removal/user_path_text.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/saturating.hpp"
 #include "util/text.hpp"
 

@@ -1,8 +1,8 @@
 #include "removal/trash_checked.hpp"
 
-#include "removal/canonical_path.hpp"
 #include "removal/excluded_paths_at_removal.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/fs/parent_handle.hpp"
 
 namespace pt {

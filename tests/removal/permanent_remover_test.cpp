@@ -13,11 +13,11 @@
 #include <functional>
 #include <optional>
 
-#include "removal/canonical_path.hpp"
 #include "support/mount_namespace.hpp"
 #include "support/temp_home.hpp"
 #include "support/tree_snapshot.hpp"
 #include "support/unprivileged.hpp"
+#include "util/canonical_path.hpp"
 
 namespace pt {
 namespace {

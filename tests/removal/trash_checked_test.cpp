@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "removal/canonical_path.hpp"
 #include "support/temp_home.hpp"
+#include "util/canonical_path.hpp"
 
 namespace pt {
 namespace {

@@ -1,8 +1,8 @@
 #include "commands/clean/check_plan_item.hpp"
 
 #include "clean_plan/protection_rules.hpp"
-#include "removal/canonical_path.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 
 namespace pt {
 namespace {

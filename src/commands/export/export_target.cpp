@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "removal/canonical_path.hpp"
 #include "util/app_paths.hpp"
 #include "util/byte_path.hpp"
+#include "util/canonical_path.hpp"
 #include "util/dir_listing.hpp"
 #include "util/files.hpp"
 #include "util/fs/file_identity.hpp"

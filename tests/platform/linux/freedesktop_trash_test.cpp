@@ -12,11 +12,11 @@
 #include <regex>
 
 #include "platform/linux/trash_info.hpp"
-#include "removal/canonical_path.hpp"
 #include "removal/trash_checked.hpp"
 #include "support/mount_namespace.hpp"
 #include "support/temp_home.hpp"
 #include "support/victim_ledger.hpp"
+#include "util/canonical_path.hpp"
 #include "util/files.hpp"
 #include "util/fs/parent_handle.hpp"
 

@@ -1,4 +1,4 @@
-#include "removal/canonical_path.hpp"
+#include "util/canonical_path.hpp"
 
 #include <cerrno>
 #include <climits>
