@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The C++ tests under the sanitizers, each build in a folder of its own with warnings as
 # errors: every GoogleTest test under address + undefined behaviour (build-asan), and the
-# threaded parts (parallel walk, scan index, categories built beside it, blocking pool,
-# event hub, serial executor, the one-click plan's folder sizes) under the thread
-# sanitizer (build-tsan). The page's tests, the browser tests and the window's smoke
+# threaded parts (parallel walk, scan index, categories built beside it, the finished
+# scan's files written side by side, blocking pool, event hub, serial executor, the
+# one-click plan's folder sizes) under the thread sanitizer (build-tsan). The page's tests, the browser tests and the window's smoke
 # test run only in the plain build.
 #   PELLACOR_JOBS=N   build and test jobs (default: every core)
 set -euo pipefail
