@@ -3,30 +3,24 @@
 // its lists, taller than their box, are a labelled stop that the keyboard scrolls.
 // The scan and the AI's picks are canned.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { cannedSnapshot } from '../lib/fixtures.js';
-import { openBrowser, startServer } from '../lib/harness.js';
 import { aiResult, lastScanOf, ollamaPrefs, richScan } from '../lib/scanFixtures.js';
+import { openPage, serverForSuite } from '../lib/session.js';
 
 const T = {
   'en-US': { lists: 'Rule and AI difference lists' },
   'zh-CN': { lists: '规则与 AI 差异列表' },
 };
 
-let server;
-before(async () => {
-  server = await startServer();
-});
-after(async () => {
-  await server?.stop();
-});
+const suite = serverForSuite();
 
 /** The results of a canned scan whose AI analysis is ready; the page shows the results view. */
 async function openResults(locale) {
   const scan = richScan();
   const picks = ['system-cache:/home/user/Library/Caches/com.example.App', 'dev-data:/home/user/Library/Developer/Xcode/DerivedData'];
   // 720 px high: the lists' box is 58% of it, as on a small screen.
-  const b = await openBrowser({
+  const b = await openPage(suite.server.url, {
     locale,
     viewport: { width: 1024, height: 720 },
     canned: {
@@ -38,7 +32,6 @@ async function openResults(locale) {
     },
   });
   const { page } = b;
-  await page.goto(server.url);
   await page.locator('[data-testid=view-overview] [data-category="system-cache"]').first().click();
   await page.getByTestId('category-back').click();
   await page.locator('[data-testid=ai-card][data-status=ready]').waitFor();

@@ -5,9 +5,10 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { appsListed, writeApp } from '../lib/appFixtures.js';
-import { makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { makeFixtureHome, screenshot, writeFixtureFile } from '../lib/harness.js';
+import { serverForSuite, withPage } from '../lib/session.js';
 
 const LONG_NAME = 'Very Long Application Name For Testing Texts That Do Not Fit The List';
 const BUNDLE_ID = 'com.pt.very-long-application-name-for-testing-texts';
@@ -39,24 +40,14 @@ const lineCount = (locator) =>
     return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
   });
 
-let fixture;
-let server;
-before(async () => {
-  fixture = makeHome();
-  server = await startServer(fixture);
-});
-after(async () => {
-  await server?.stop();
-});
+const suite = serverForSuite(makeHome);
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`cut texts in ${locale}`, () => {
     it('give their full text to the tooltip and the accessible name; short labels stay whole', async () => {
-      const b = await openBrowser({ locale, viewport: { width: 1024, height: 720 } });
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale, viewport: { width: 1024, height: 720 } }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await page.locator('[data-nav="apps"]').click();
         await page.getByTestId('apps-start').click();
         await appsListed(page);
@@ -83,9 +74,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.deepEqual(await cutState(kind), { cut: true, title: PREFERENCES_KIND });
         assert.equal(await page.getByRole('checkbox', { name: PREFERENCES_KIND }).count(), 1);
         await screenshot(page, `cuttexts-uninstall-${locale}`);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }

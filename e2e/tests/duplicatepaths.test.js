@@ -5,11 +5,12 @@
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { writeApp } from '../lib/appFixtures.js';
-import { formatBytes, makeFixtureHome, openBrowser, screenshot, startServer, writeFixtureFile } from '../lib/harness.js';
+import { formatBytes, makeFixtureHome, screenshot, writeFixtureFile } from '../lib/harness.js';
 import { callsOf, scanFromPage } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
+import { waitUntil } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
 const FOLDER = 'Library/Caches/com.notely.mac';
@@ -34,35 +35,22 @@ function distinctTops(items) {
   return kept;
 }
 
-/** The history's clean entries, once the job has written one (bounded). */
-async function cleanEntries(server) {
-  for (let i = 0; i < 300; i += 1) {
+/** The history's clean entries, once the job has written one. */
+const cleanEntries = (server) =>
+  waitUntil(async () => {
     const entries = (await server.invoke('get_clean_history')).value ?? [];
     const cleans = entries.filter((e) => e.kind === 'clean');
-    if (cleans.length > 0) return cleans;
-    await sleep(100);
-  }
-  return [];
-}
+    return cleans.length > 0 && cleans;
+  }, 'a clean in the history', 30000);
 
 for (const locale of ['en-US', 'zh-CN']) {
   describe(`a folder listed in two categories in ${locale}`, () => {
-    let fixture;
-    let server;
-    before(async () => {
-      fixture = makeDuplicateHome();
-      server = await startServer(fixture);
-    });
-    after(async () => {
-      await server?.stop();
-    });
+    const suite = serverForSuite(makeDuplicateHome);
 
     it('is cleaned once by the default clean, which ends complete with the footer freed', async () => {
-      const b = await openBrowser({ locale });
-      try {
+      const { server, fixture } = suite;
+      await withPage(server.url, { locale }, async (b) => {
         const { page } = b;
-        await page.goto(server.url);
-        await page.getByTestId('view-overview').waitFor();
         await scanFromPage(page);
 
         // The scan lists the folder in both categories, both copies ticked.
@@ -107,9 +95,7 @@ for (const locale of ['en-US', 'zh-CN']) {
         assert.equal(formatBytes(entry.freedBytes), footer);
         await screenshot(page, `duplicate-paths-${locale}`);
         assert.deepEqual(b.consoleErrors, []);
-      } finally {
-        await b.close();
-      }
+      });
     });
   });
 }
