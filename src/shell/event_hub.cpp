@@ -9,6 +9,10 @@ std::string sse_event_text(const QueuedEvent& event) {
   return "event: " + event.name + "\ndata: " + event.payload_json + "\n\n";
 }
 
+QueuedEvent stream_open_event() {
+  return QueuedEvent{"stream-open", "{}"};
+}
+
 std::optional<QueuedEvent> EventHub::Subscription::next(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   ready_.wait_for(lock, timeout, [this] { return closed_ || !queue_.empty(); });

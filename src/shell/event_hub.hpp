@@ -20,6 +20,10 @@ struct QueuedEvent {
 // One event in text/event-stream form: "event: {name}\ndata: {payload}\n\n".
 std::string sse_event_text(const QueuedEvent& event);
 
+// The first event of every event stream, "stream-open" with an empty object, sent once
+// the stream's subscription is registered: a page waits for it before it starts a job.
+QueuedEvent stream_open_event();
+
 class EventHub : public EventSink {
  public:
   class Subscription {

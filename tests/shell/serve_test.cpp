@@ -233,5 +233,27 @@ TEST(Serve, EventStreamFormat) {
   EXPECT_FALSE(events->next(std::chrono::milliseconds(10)));
 }
 
+// A page starts a job only once its stream said it is open: that event comes first, and
+// the job's events started right after it are all in the stream, its final one too.
+TEST(Serve, AnEventStreamSaysItIsOpenBeforeAnythingElse) {
+  TempHome home;
+  // The scan's access probes readable.
+  for (const char* probe : {"Library/Mail", "Library/Safari", "Library/Containers"})
+    home.mkdir(probe);
+  ServeProcess serve({.home = home.home(), .system_root = home.root() + "/system"});
+  for (int stream = 0; stream < 3; ++stream) {
+    auto events = serve.open_events();
+    auto seen = events->seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "stream-open");
+    EXPECT_EQ(seen[0].payload, Json::object());
+    Json started = serve.invoke("start_scan", Json::object());
+    ASSERT_EQ(started["ok"], true) << started;
+    auto finished = events->wait_for("scan-finished");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->payload["scanId"], started["value"]["scanId"]);
+  }
+}
+
 }  // namespace
 }  // namespace pt

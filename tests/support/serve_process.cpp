@@ -343,6 +343,13 @@ std::unique_ptr<ServeEventStream> ServeProcess::open_events() {
     stream.reset();
     throw std::runtime_error("event stream refused: HTTP " + std::to_string(status));
   }
+  lock.unlock();
+  // The server's first event: from here on every event emitted is in this stream.
+  auto open = stream->next();
+  if (!open || open->name != "stream-open") {
+    stream.reset();
+    throw std::runtime_error("event stream did not say it is open");
+  }
   return stream;
 }
 

@@ -5,7 +5,7 @@
 //   test::TempHome home;
 //   test::ServeProcess serve({.home = home.home()});
 //   Json answer = serve.invoke("get_log_directory");        // {"ok":true,"value":...}
-//   auto events = serve.open_events();                       // subscribed on return
+//   auto events = serve.open_events();                       // open on return
 //   serve.invoke("start_scan", {{"options", nullptr}});
 //   auto finished = events->wait_for("scan-finished");       // std::optional<ServeEvent>
 //   int status = serve.stop();                               // SIGTERM; exit status
@@ -99,7 +99,8 @@ class ServeProcess {
   HttpAnswer request(const std::string& method, const std::string& path,
                      const std::string& body = "", const Headers& headers = {},
                      bool with_token = true);
-  // Opens the event stream; returns once the server has subscribed it.
+  // Opens the event stream; returns once the server said it is open (that first event,
+  // "stream-open", is taken; seen() still holds it).
   std::unique_ptr<ServeEventStream> open_events();
 
   // Sends `signal` (SIGTERM by default) and waits; answers the exit status, or

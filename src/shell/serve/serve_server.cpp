@@ -142,9 +142,17 @@ int run_serve(const ServeOptions& options, const sigset_t& stop_signals) {
       return;
     }
     auto sub = hub->subscribe();
+    auto told_open = std::make_shared<bool>(false);
     res.set_chunked_content_provider(
         "text/event-stream",
-        [sub](std::size_t, httplib::DataSink& sink) {
+        [sub, told_open](std::size_t, httplib::DataSink& sink) {
+          // The first chunk says the stream is open. The subscription above is already
+          // registered, so every event emitted once the page has read it is sent here.
+          if (!*told_open) {
+            *told_open = true;
+            std::string open = sse_event_text(stream_open_event());
+            return sink.write(open.data(), open.size());
+          }
           // Short waits, so a client that left frees its stream within a second.
           std::optional<QueuedEvent> event;
           for (int second = 0; second < 15 && !event; ++second) {

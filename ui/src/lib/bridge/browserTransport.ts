@@ -1,7 +1,7 @@
 // The browser's transport: calls are POSTs to the loopback server's API with the
 // session's token; events come from its event stream, reopened when it drops.
 import { dispatchEvent } from './eventHub';
-import { takeEvents } from './eventStream';
+import { STREAM_OPEN_EVENT, takeEvents } from './eventStream';
 import { rejectionText, type Transport } from './protocol';
 
 const TOKEN_STORAGE_KEY = 'pellacor-tarnel.serve-token';
@@ -36,6 +36,17 @@ export function makeBrowserTransport(): Transport {
   const token = readServeToken();
   const authHeaders = { Authorization: `Bearer ${token}` };
   let eventsStarted = false;
+  // Whether the stream is open: the server has registered it and said so. Callers
+  // that wait for it are let go at that moment.
+  let open = false;
+  let waitingForOpen: (() => void)[] = [];
+
+  function opened(): void {
+    open = true;
+    const waiting = waitingForOpen;
+    waitingForOpen = [];
+    waiting.forEach((resolve) => resolve());
+  }
 
   async function readEvents(): Promise<void> {
     const response = await fetch('/api/events', { headers: authHeaders, cache: 'no-store' });
@@ -48,7 +59,10 @@ export function makeBrowserTransport(): Transport {
       if (done) return;
       const { events, rest } = takeEvents(buffer, decoder.decode(value, { stream: true }));
       buffer = rest;
-      for (const event of events) dispatchEvent(event.name, event.payload);
+      for (const event of events) {
+        if (event.name === STREAM_OPEN_EVENT) opened();
+        else dispatchEvent(event.name, event.payload);
+      }
     }
   }
 
@@ -61,6 +75,8 @@ export function makeBrowserTransport(): Transport {
       } catch {
         // Dropped or refused: try again below.
       }
+      // Events sent until the next stream opens are lost: new listeners wait for it.
+      open = false;
       if (Date.now() - started > 10000) delay = 500;
       await new Promise((r) => setTimeout(r, delay));
       delay = Math.min(delay * 2, 5000);
@@ -90,9 +106,12 @@ export function makeBrowserTransport(): Transport {
       throw rejectionText(body.error ?? '');
     },
     startEvents() {
-      if (eventsStarted) return;
-      eventsStarted = true;
-      void eventLoop();
+      if (!eventsStarted) {
+        eventsStarted = true;
+        void eventLoop();
+      }
+      if (open) return Promise.resolve();
+      return new Promise<void>((resolve) => waitingForOpen.push(resolve));
     },
   };
 }

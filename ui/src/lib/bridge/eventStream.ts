@@ -3,6 +3,12 @@
 
 export type StreamEvent = { name: string; payload: unknown };
 
+/**
+ * The first event of every stream, sent once the server has registered it: every
+ * event emitted after the page reads this one reaches the page.
+ */
+export const STREAM_OPEN_EVENT = 'stream-open';
+
 function parseEventBlock(block: string): { name: string; data: string } | null {
   let name = 'message';
   const data: string[] = [];

@@ -31,8 +31,14 @@ export function latestEvent(name: string): unknown {
   return latestPayload(name);
 }
 
-/** Listens to a native event; resolves with the function that stops listening. */
-export function listen(name: string, handler: EventHandler): Promise<Unsubscribe> {
-  transport().startEvents();
-  return Promise.resolve(addListener(name, handler));
+/**
+ * Listens to a native event: the handler is attached at once, and the promise resolves
+ * with the function that stops listening once the event stream is open, so every
+ * event the native side sends after that reaches the handler. A job the page follows
+ * is started only then.
+ */
+export async function listen(name: string, handler: EventHandler): Promise<Unsubscribe> {
+  const stop = addListener(name, handler);
+  await transport().startEvents();
+  return stop;
 }

@@ -7,7 +7,8 @@ export type Unsubscribe = () => void;
 
 export interface Transport {
   invoke(cmd: string, args: Args): Promise<unknown>;
-  startEvents(): void;
+  /** Opens the event stream if it is not open; resolves once events sent from then on arrive. */
+  startEvents(): Promise<void>;
 }
 
 export function rejectionText(err: unknown): string {

@@ -58,7 +58,9 @@ export function makeWindowTransport(): Transport {
       });
     },
     startEvents() {
-      // Events arrive through __pellacorReceive; nothing to open.
+      // Events arrive through __pellacorReceive, which is in place before any call:
+      // nothing to open, and every event sent from now on arrives.
+      return Promise.resolve();
     },
   };
 }

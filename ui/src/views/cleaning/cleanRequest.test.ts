@@ -147,7 +147,7 @@ describe('following a clean from the view', () => {
     stopFirst();
     const second = handlers();
     followClean(['a', 'b'], native.deps, second);
-    await vi.advanceTimersByTimeAsync(60);
+    await vi.advanceTimersByTimeAsync(0);
     expect(native.sent).toEqual([['a', 'b']]);
     native.emit({ jobId: 'j', progress: 0.5 });
     expect(first.seen).toEqual([]);
@@ -159,27 +159,46 @@ describe('following a clean from the view', () => {
     const native = fakeNative();
     const view = handlers();
     followClean(['a'], native.deps, view);
-    await vi.advanceTimersByTimeAsync(0);
     native.emit({ jobId: 'early', progress: 1 });
     expect(view.seen).toEqual([]);
-    await vi.advanceTimersByTimeAsync(60);
+    await vi.advanceTimersByTimeAsync(0);
     followClean(['a'], native.deps, handlers());
-    await vi.advanceTimersByTimeAsync(60);
+    await vi.advanceTimersByTimeAsync(0);
     expect(native.sent).toHaveLength(1);
+  });
+
+  it('sends clean_items only once the subscription is live, however late that is', async () => {
+    const native = fakeNative();
+    let live: () => void = () => undefined;
+    const deps: CleanDeps = {
+      ...native.deps,
+      listen: (handler) => new Promise((resolve) => (live = () => resolve(native.deps.listen(handler)))),
+    };
+    const view = handlers();
+    followClean(['a'], deps, view);
+    await tick();
+    await tick();
+    expect(native.sent).toEqual([]);
+    live();
+    await tick();
+    expect(native.sent).toEqual([['a']]);
+    native.answer({ jobId: 'j' });
+    native.emit({ jobId: 'j', progress: 1, phase: '完成' });
+    expect(view.seen).toEqual([expect.objectContaining({ jobId: 'j', phase: '完成' })]);
   });
 
   it('replays the end of a clean that finished while no view watched', async () => {
     vi.useFakeTimers();
     const native = fakeNative();
     const stop = followClean(['a'], native.deps, handlers());
-    await vi.advanceTimersByTimeAsync(60);
+    await vi.advanceTimersByTimeAsync(0);
     stop();
     native.answer({ jobId: 'j' });
     await vi.advanceTimersByTimeAsync(0);
     native.emit({ jobId: 'j', progress: 1, phase: '完成' });
     const again = handlers();
     followClean(['a'], native.deps, again);
-    await vi.advanceTimersByTimeAsync(60);
+    await vi.advanceTimersByTimeAsync(0);
     expect(native.sent).toHaveLength(1);
     expect(again.seen).toEqual([expect.objectContaining({ jobId: 'j', phase: '完成' })]);
   });
@@ -189,7 +208,7 @@ describe('following a clean from the view', () => {
     const native = fakeNative();
     const view = handlers();
     followClean(['a'], native.deps, view);
-    await vi.advanceTimersByTimeAsync(60);
+    await vi.advanceTimersByTimeAsync(0);
     native.refuse('refused');
     await vi.advanceTimersByTimeAsync(0);
     expect(view.onStartFailed).toHaveBeenCalledWith('refused');

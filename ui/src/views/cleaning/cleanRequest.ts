@@ -142,13 +142,12 @@ export function isPermissionFailure(reason: string | null | undefined): boolean 
   );
 }
 
-export const START_GAP_MS = 50;
-
 /**
- * One mounting's following of a clean: subscribe first, then, after a short gap so
- * no event of the new job is missed, obtain the page-wide request (sending
- * `clean_items` only when no request for these ids runs) and pass on its events.
- * Returns the function that stops following; the native job goes on.
+ * One mounting's following of a clean: subscribe first and, once the subscription is
+ * live (the event stream is open, so no event of the new job can be missed), obtain
+ * the page-wide request (sending `clean_items` only when no request for these ids
+ * runs) and pass on its events. Returns the function that stops following; the
+ * native job goes on.
  */
 export function followClean(
   itemIds: string[],
@@ -158,12 +157,10 @@ export function followClean(
     onStartFailed(err: unknown): void;
     onListenFailed(): void;
   },
-  gapMs = START_GAP_MS,
 ): () => void {
   let live = true;
   let stop: Unsubscribe | null = null;
   let request: CleanRequest | null = null;
-  let timer: ReturnType<typeof setTimeout> | undefined;
   deps
     .listen((event) => {
       if (live && request && request.accept(event)) handlers.onEvent(event, request);
@@ -171,19 +168,15 @@ export function followClean(
     .then((unsubscribe) => {
       if (!live) return unsubscribe();
       stop = unsubscribe;
-      timer = setTimeout(() => {
-        if (!live) return;
-        const current = obtainCleanRequest(itemIds, deps);
-        request = current;
-        // A clean that ran on while no view watched may already be over.
-        if (current.lastEvent) handlers.onEvent(current.lastEvent, current);
-        current.promise.catch((err) => live && handlers.onStartFailed(err));
-      }, gapMs);
+      const current = obtainCleanRequest(itemIds, deps);
+      request = current;
+      // A clean that ran on while no view watched may already be over.
+      if (current.lastEvent) handlers.onEvent(current.lastEvent, current);
+      current.promise.catch((err) => live && handlers.onStartFailed(err));
     })
     .catch(() => live && handlers.onListenFailed());
   return () => {
     live = false;
     stop?.();
-    clearTimeout(timer);
   };
 }

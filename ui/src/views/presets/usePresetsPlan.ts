@@ -29,13 +29,15 @@ export function usePresetsPlan({ onNewPlan, onExecuted }: { onNewPlan(): void; o
   newPlanRef.current = onNewPlan;
   const executedRef = useRef(onExecuted);
   executedRef.current = onExecuted;
+  // Settles once the progress events are followed: an execution starts only then.
+  const following = useRef<Promise<unknown>>(Promise.resolve());
 
 
   // Every event replaces the last one; they are not told apart by job.
   useEffect(() => {
     let live = true;
     let stop: (() => void) | null = null;
-    onDeepCleanProgress((event) => live && setProgress(event))
+    following.current = onDeepCleanProgress((event) => live && setProgress(event))
       .then((unsubscribe) => (live ? (stop = unsubscribe) : unsubscribe()))
       .catch(() => undefined);
     return () => {
@@ -94,6 +96,7 @@ export function usePresetsPlan({ onNewPlan, onExecuted }: { onNewPlan(): void; o
     setError('');
     setResult(null);
     try {
+      await following.current;
       const outcome = await executeDeepCleanPlan<DeepCleanResult>([...selected]);
       clearPresetsCache();
       executedRef.current();
