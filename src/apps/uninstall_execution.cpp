@@ -122,8 +122,7 @@ Result<UninstallOutcome> run_uninstall_job(const UninstallEnv& env,
     h.failures.push_back(make_clean_failure(f.item.path, f.item.path, f.error));
   h.rules = clean_rule_refs(result.removed_items, RuleRefOrder::by_id);
   // A failure is logged by the store; the items were already moved.
-  (void)store_clean_history_entry(
-      h, HistoryRetention{std::chrono::system_clock::now(), prefs.keepHistoryDays});
+  (void)store_clean_history_entry(h, history_retention(prefs));
   return out;
 }
 

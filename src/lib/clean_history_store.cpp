@@ -13,11 +13,15 @@
 #include "util/text.hpp"
 
 namespace pt {
+
+HistoryRetention history_retention(const Prefs& prefs) {
+  return HistoryRetention{std::chrono::system_clock::now(), prefs.keepHistoryDays};
+}
+
 HistoryRetention history_retention(const AppContext&) {
   // Only the retention is needed: no key is read from the key store for it.
   auto prefs = load_prefs(static_cast<KeyStore*>(nullptr));
-  return HistoryRetention{std::chrono::system_clock::now(),
-                          prefs ? prefs->keepHistoryDays : default_prefs().keepHistoryDays};
+  return history_retention(prefs ? *prefs : default_prefs());
 }
 
 std::optional<std::vector<CleanHistoryEntry>> load_clean_history() {
@@ -65,10 +69,6 @@ Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetenti
   for (auto& e : *stored) entries.push_back(std::move(e));
   entries = prune_clean_history(std::move(entries), retention);
   return write_file_atomic(*path, to_pretty(clean_history_to_json(entries)));
-}
-
-Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry) {
-  return store_clean_history_entry(entry, history_retention(ctx));
 }
 
 Status store_clean_history_entry(const CleanHistoryEntry& entry,

@@ -12,6 +12,7 @@
 namespace pt {
 
 struct AppContext;
+struct Prefs;
 
 inline constexpr const char* kCleanHistoryFile = "clean-history.json";
 inline constexpr std::size_t kCleanHistoryCap = 100;
@@ -24,7 +25,9 @@ struct HistoryRetention {
   std::uint16_t keep_days = 30;
 };
 
-// The preferences' keepHistoryDays (the defaults when they cannot be read) and now.
+// The keepHistoryDays of these preferences, and now.
+HistoryRetention history_retention(const Prefs& prefs);
+// The same of the stored preferences (the defaults when they cannot be read).
 HistoryRetention history_retention(const AppContext& ctx);
 
 // Absent when the data folder is unknown or the file is missing, unreadable or not a
@@ -50,7 +53,5 @@ Status append_clean_history(const CleanHistoryEntry& entry, const HistoryRetenti
 // For a job whose answer is already out: the same, with a failure also logged as an
 // error.
 Status store_clean_history_entry(const CleanHistoryEntry& entry, const HistoryRetention& retention);
-// store_clean_history_entry with the retention of the preferences.
-Status append_clean_history(const AppContext& ctx, const CleanHistoryEntry& entry);
 
 }  // namespace pt

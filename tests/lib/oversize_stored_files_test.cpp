@@ -49,7 +49,8 @@ TEST(StoredFiles, AnOversizeFileIsNeverReadWholeAndIsSetAsideByItsRewrite) {
        }},
       {"clean-history.json", "get_clean_history",
        [](test::TestContext& t) -> Result<Json> {
-         auto appended = append_clean_history(t.context(), test::history_entry("job-1"));
+         auto appended = store_clean_history_entry(test::history_entry("job-1"),
+                                                   history_retention(t.context()));
          if (!appended) return fail(appended.error());
          return Json(nullptr);
        }},

@@ -150,7 +150,8 @@ TEST(StoreLock, ALockHeldByAnotherProcessFailsTheWriteWithinTheBound) {
     waited = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(recorded);
     EXPECT_EQ(recorded.error(), os_error_text(EWOULDBLOCK));
-    Status appended = append_clean_history(t.context(), test::history_entry("job-locked"));
+    Status appended = store_clean_history_entry(test::history_entry("job-locked"),
+                                                history_retention(t.context()));
     ASSERT_FALSE(appended);
     EXPECT_EQ(test::todays_log_lines_with("Clean history entry could not be saved").size(), 1u);
     EXPECT_EQ(test::todays_log_lines_with("Data folder stayed locked").size(), 2u);

@@ -81,7 +81,7 @@ TEST(StoredFiles, AFifoPrefsFileRefusesRemovalAndAFifoHistoryFailsTheAppend) {
   fs::remove(prefs);
   Status appended;
   EXPECT_TRUE(test::ends_within(std::chrono::seconds(5), history, [&] {
-    appended = append_clean_history(t.context(), history_entry("job-fifo"));
+    appended = store_clean_history_entry(history_entry("job-fifo"), history_retention(t.context()));
   }));
   EXPECT_FALSE(appended);
   EXPECT_EQ(test::todays_log_lines_with("Clean history entry could not be saved").size(), 1u);
@@ -91,7 +91,8 @@ TEST(StoredFiles, AFolderInPlaceOfTheHistoryIsReportedAndLogged) {
   TempHome home;
   TestContext t;
   std::string history = home.mkdir(kAppData + "clean-history.json");
-  Status appended = append_clean_history(t.context(), history_entry("job-1"));
+  Status appended =
+      store_clean_history_entry(history_entry("job-1"), history_retention(t.context()));
   ASSERT_FALSE(appended);
   EXPECT_EQ(appended.error(), "Is a directory (os error 21)");
   EXPECT_EQ(test::todays_log_lines_with("Clean history entry could not be saved").size(), 1u);

@@ -1,5 +1,7 @@
 #pragma once
-// An event sink that keeps every event (name and compact payload) for inspection.
+// An event sink that keeps every event (name and compact payload) for inspection, and
+// can look at the world as each one is sent.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,9 +19,14 @@ struct RecordedEvent {
 
 class RecordingEvents : public EventSink {
  public:
+  // Runs on the emitting thread as each event arrives; set it before any is sent.
+  std::function<void(const RecordedEvent&)> on_event;
+
   void deliver(const std::string& name, const std::string& payload_json) noexcept override {
+    RecordedEvent event{name, payload_json};
+    if (on_event) on_event(event);
     std::lock_guard lock(mutex_);
-    events_.push_back(RecordedEvent{name, payload_json});
+    events_.push_back(std::move(event));
   }
   std::vector<RecordedEvent> events() const {
     std::lock_guard lock(mutex_);

@@ -160,10 +160,9 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   }
   result.succeeded_count = result.removed_items.size();
   result.failed_count = result.failed_items.size();
-  // Before the final event, so a page that reloads the scan on it no longer sees them.
+  // Forgotten and recorded before the final event, so a page that reloads the scan or
+  // reads the history on it sees the run's outcome.
   forget_cleaned_items(ctx, history_items);
-  progress(1.0f, kPhaseDone, std::nullopt);
-
   CleanHistoryEntry entry;
   entry.id = result.job_id;
   entry.kind = "deep-clean";
@@ -176,8 +175,9 @@ Result<DeepCleanResult> run_deep_clean_job(const AppContext& ctx, const PlanEnvi
   entry.items = std::move(history_items);
   entry.failures = result.failed_items;
   entry.rules = clean_rule_refs(work);
-  // A failure is logged by the append; the job's outcome is already told.
-  (void)append_clean_history(ctx, entry);
+  // A failure is logged by the store; the items are already gone.
+  (void)store_clean_history_entry(entry, history_retention(prefs));
+  progress(1.0f, kPhaseDone, std::nullopt);
   return result;
 }
 

@@ -90,10 +90,10 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     }
   }
 
-  // Before the final event, so a page that reloads the scan on it no longer sees them.
-  if (!job.dry_run) forget_cleaned_items(ctx, removed);
-  progress(1.0f, kPhaseDone, std::nullopt);
+  // Forgotten and recorded before the final event, so a page that reloads the scan or
+  // reads the history on it sees the clean's outcome.
   if (!job.dry_run) {
+    forget_cleaned_items(ctx, removed);
     CleanHistoryEntry entry;
     entry.id = job.job_id;
     entry.kind = "clean";
@@ -106,9 +106,10 @@ void run_clean_job(const AppContext& ctx, const CleanJob& job, const RemovalHook
     entry.items = std::move(removed);
     entry.failures = failures;
     entry.rules = clean_rule_refs(counted);
-    // A failure is logged by the append; the job's outcome is already told.
-    (void)append_clean_history(ctx, entry);
+    // A failure is logged by the store; the items are already gone.
+    (void)store_clean_history_entry(entry, history_retention(job.prefs));
   }
+  progress(1.0f, kPhaseDone, std::nullopt);
   log_backend(failures.empty() ? "info" : "warn", kLogTarget, "Clean job finished",
               Json{{"cleanedBytes", cleaned},
                    {"failedCount", failures.size()},

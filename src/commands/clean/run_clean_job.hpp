@@ -1,6 +1,6 @@
 #pragma once
 // The clean job: each item checked again, announced, then moved to the Trash,
-// removed permanently or (dry run) only counted; a final event, one history entry
+// removed permanently or (dry run) only counted; one history entry, a final event
 // and the closing log line. An item whose path an earlier item of the job already
 // took away is only announced.
 #include <string>

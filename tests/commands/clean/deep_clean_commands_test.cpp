@@ -180,6 +180,25 @@ TEST(DeepCleanCommands, SelectedItemsMoveToTheTrashWithProgressAndHistory) {
   EXPECT_EQ(entry.rules.size(), 2u);
 }
 
+// A page that reads the history when it sees the final event finds the run there.
+TEST(DeepCleanCommands, TheHistoryEntryIsOnDiskWhenTheFinalEventIsSent) {
+  DeepCleanFixture f;
+  f.home.write("Library/Caches/SomeApp/f", "12345");
+  std::string cache = f.id_of("~/Library/Caches/SomeApp");
+  std::optional<std::vector<CleanHistoryEntry>> at_final;
+  f.events->on_event = [&](const test::RecordedEvent& e) {
+    if (e.name == "deep-clean-progress" && Json::parse(e.payload_json)["phase"] == "完成")
+      at_final = load_clean_history();
+  };
+  auto run = f.execute({cache});
+  ASSERT_TRUE(run) << run.error();
+  ASSERT_TRUE(at_final);
+  ASSERT_EQ(at_final->size(), 1u);
+  EXPECT_EQ(at_final->front().id, (*run)["jobId"]);
+  EXPECT_EQ(at_final->front().kind, "deep-clean");
+  EXPECT_EQ(at_final->front().freed_bytes, 5u);
+}
+
 TEST(DeepCleanCommands, NothingSelected) {
   DeepCleanFixture f;
   auto run = f.execute({});

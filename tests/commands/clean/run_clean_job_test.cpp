@@ -192,6 +192,32 @@ TEST(CleanJob, APathWhoseCanonicalFormCannotBeMadeIsInaccessible) {
             "路径不可访问: File name too long (os error 36)");
 }
 
+// A page that reads the history when it sees the final event finds the clean there,
+// with the item it removed; a dry run writes none.
+TEST(CleanJob, TheHistoryEntryIsOnDiskWhenTheFinalEventIsSent) {
+  test::CleanJobFixture f;
+  f.home.write("c/a", "a");
+  std::optional<std::vector<CleanHistoryEntry>> at_final;
+  int finals = 0;
+  f.events->on_event = [&](const test::RecordedEvent& e) {
+    if (e.name != "clean-progress" || Json::parse(e.payload_json)["phase"] != "完成") return;
+    ++finals;
+    at_final = load_clean_history();
+  };
+  auto job = f.job({f.item("~/c/a", 1)});
+  run_clean_job(f.ctx, job);
+  ASSERT_EQ(finals, 1);
+  ASSERT_TRUE(at_final);
+  ASSERT_EQ(at_final->size(), 1u);
+  EXPECT_EQ(at_final->front().id, job.job_id);
+  ASSERT_EQ(at_final->front().items.size(), 1u);
+  EXPECT_EQ(at_final->front().items[0].path, "~/c/a");
+
+  run_clean_job(f.ctx, f.job({f.item("~/c/gone", 1)}, CleanMode::trash, true));
+  EXPECT_EQ(finals, 2);
+  EXPECT_EQ(at_final->size(), 1u);
+}
+
 // An allowed root itself is never an item, however it is written.
 TEST(CleanJob, TheHomeFolderItselfIsNeverAnItem) {
   test::CleanJobFixture f;

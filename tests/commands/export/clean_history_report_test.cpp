@@ -112,7 +112,7 @@ struct ReportCommand : ::testing::Test {
 };
 
 TEST_F(ReportCommand, WritesToTheTrimmedPathAndAnswersIt) {
-  ASSERT_TRUE(append_clean_history(ctx, recent()));
+  ASSERT_TRUE(append_clean_history(recent(), history_retention(ctx)));
   std::string out = home.root() + "/exports/deep/r.txt";
   auto r = run(full_entry().id, "  " + out + "\u3000");
   ASSERT_TRUE(r) << r.error();
@@ -121,7 +121,7 @@ TEST_F(ReportCommand, WritesToTheTrimmedPathAndAnswersIt) {
 }
 
 TEST_F(ReportCommand, ARelativeNameIsWrittenInTheWorkingFolder) {
-  ASSERT_TRUE(append_clean_history(ctx, recent()));
+  ASSERT_TRUE(append_clean_history(recent(), history_retention(ctx)));
   char old[4096];
   ASSERT_TRUE(::getcwd(old, sizeof old));
   ASSERT_EQ(::chdir(home.root().c_str()), 0);
@@ -152,7 +152,7 @@ TEST_F(ReportCommand, ErrorsComeInTheirOrder) {
   ASSERT_FALSE(old);
   EXPECT_EQ(old.error(), "找不到清理记录");
 
-  ASSERT_TRUE(append_clean_history(ctx, recent()));
+  ASSERT_TRUE(append_clean_history(recent(), history_retention(ctx)));
   std::string file = home.write("blocker", "x");
   auto no_dir = run(full_entry().id, file + "/r.txt");
   ASSERT_FALSE(no_dir);
@@ -180,7 +180,7 @@ TEST(GetCleanHistory, AnswersTheHistoryOrAnEmptyList) {
   EXPECT_EQ(*empty, Json::array());
   CleanHistoryEntry e = full_entry();
   e.completed_at = rfc3339_utc(std::chrono::system_clock::now());
-  ASSERT_TRUE(append_clean_history(ctx, e));
+  ASSERT_TRUE(append_clean_history(e, history_retention(ctx)));
   auto one = test::call_command(ctx, cmd_get_clean_history, "get_clean_history");
   ASSERT_TRUE(one);
   EXPECT_EQ(*one, clean_history_to_json({e}));
