@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "lib/measure_path_size.hpp"
 #include "util/app_paths.hpp"
 #include "util/path_parts.hpp"
 #include "util/saturating.hpp"
@@ -36,13 +37,9 @@ std::optional<std::uint64_t> bundle_logical_size(const UninstallEnv& env, const 
 
 std::optional<std::uint64_t> du_size(const UninstallEnv& env, const std::string& path) {
   if (!env.runner) return std::nullopt;
-  auto out = env.runner->run(env.du_program, {"-skP", path}, kProgramTimeout);
+  auto out = env.runner->run(env.du_program, du_arguments(path), kProgramTimeout);
   if (!out || out->exit_code != 0) return std::nullopt;
-  auto words = text_words(out->out);
-  if (words.empty()) return std::nullopt;
-  auto count = parse_unsigned_decimal(words.front());
-  if (!count) return std::nullopt;
-  return saturating_mul(*count, 1024);
+  return parse_du_kilobytes(out->out);
 }
 
 }  // namespace

@@ -33,12 +33,16 @@ std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output) {
   return saturating_mul(*kilobytes, 1024);
 }
 
+std::vector<std::string> du_arguments(const std::string& path) {
+  return {"-skP", "--", path};
+}
+
 std::optional<std::uint64_t> du_folder_size(const std::string& path, ProcessRunner* runner,
                                             const std::string& du_program) {
   if (!runner) return std::nullopt;
   auto facts = stat_facts(path);
   if (!facts || !facts->is_dir()) return std::nullopt;
-  auto out = runner->run(du_program, {"-skP", "--", path}, kDuTimeout);
+  auto out = runner->run(du_program, du_arguments(path), kDuTimeout);
   if (!out) return std::nullopt;
   return parse_du_kilobytes(out->out);
 }

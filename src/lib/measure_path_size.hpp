@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pt {
 
@@ -15,6 +16,10 @@ inline constexpr const char* kDuProgram = "/usr/bin/du";
 // Unicode white space) as an unsigned decimal with one optional leading "+", times
 // 1024, saturating; none when there is no such number.
 std::optional<std::uint64_t> parse_du_kilobytes(std::string_view output);
+
+// du's arguments for the kilobytes a tree holds, links not followed below it:
+// "-skP -- <path>", so a path that begins with "-" is never read as an option.
+std::vector<std::string> du_arguments(const std::string& path);
 
 // For a folder (links followed): `du -skP -- <path>` through the runner, its exit
 // status and errors ignored. None when it is not a folder, there is no runner, du

@@ -264,7 +264,7 @@ TEST(UninstallPlan, SymbolicLinksAndSizes) {
   make_link(f.home.path("Library/Caches/com.foo.app"), f.home.path("elsewhere"));
   f.home.write("Library/Preferences/com.foo.app.plist", "x");
   f.home.write("Library/Logs/com.foo.app/empty");
-  f.du->on(kDuProgram, {"-skP", f.home.path("Library/Logs/com.foo.app")},
+  f.du->on(kDuProgram, {"-skP", "--", f.home.path("Library/Logs/com.foo.app")},
            test::exits(0, "18014398509481984\t/x\n"));
   f.macos->on("mdls", {"-name", "kMDItemLogicalSize", "-raw", app}, test::exits(0, "123456789\n"));
   auto plan = build_uninstall_plan(f.env, app, default_prefs());
