@@ -13,6 +13,7 @@
 #include "apps/apps_home.hpp"
 #include "apps/icon_file.hpp"
 #include "lib/log_files.hpp"
+#include "platform/program_time_limits.hpp"
 #include "util/byte_path.hpp"
 #include "util/files.hpp"
 #include "util/fs/unique_fd.hpp"
@@ -116,11 +117,11 @@ bool convert_icon(const UninstallEnv& env, const IconCacheFolder& folder, const 
   if (env.system_programs) {
     std::string copy = "." + uuid_v4() + ".icns";
     if (write_file_atomic_at(folder.dir.get(), copy, bytes)) {
-      auto run = env.system_programs->run(
-          "sips",
-          {"-Z", "128", "-s", "format", "png", path_join(folder.path, copy), "--out",
-           path_join(folder.path, out)},
-          std::chrono::minutes(5));
+      const std::vector<std::string> args = {"-Z",    "128",
+                                             "-s",    "format",
+                                             "png",   path_join(folder.path, copy),
+                                             "--out", path_join(folder.path, out)};
+      auto run = env.system_programs->run("sips", args, program_time_limit("sips", args));
       ::unlinkat(folder.dir.get(), copy.c_str(), 0);
       if (run) return run->exit_code == 0;
     }

@@ -1,6 +1,6 @@
 #include "system_optimization/action_time_out.hpp"
 
-#include "system_optimization/program_time_limits.hpp"
+#include "platform/program_time_limits.hpp"
 
 namespace pt {
 

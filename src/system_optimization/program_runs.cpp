@@ -1,7 +1,7 @@
 #include "system_optimization/program_runs.hpp"
 
 #include "platform/process_runner.hpp"
-#include "system_optimization/program_time_limits.hpp"
+#include "platform/program_time_limits.hpp"
 #include "util/text.hpp"
 
 namespace pt {

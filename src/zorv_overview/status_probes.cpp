@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "system_optimization/program_time_limits.hpp"
+#include "platform/program_time_limits.hpp"
 #include "util/text.hpp"
 #include "util/unsigned_text.hpp"
 

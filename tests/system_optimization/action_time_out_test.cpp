@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_time_limits.hpp"
 #include "system_optimization/maintenance_fixture.hpp"
-#include "system_optimization/program_time_limits.hpp"
 #include "system_optimization/run_optimization_actions.hpp"
 
 namespace pt {

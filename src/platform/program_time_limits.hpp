@@ -1,8 +1,9 @@
 #pragma once
-// How long each system program the maintenance actions, the system facts and the
-// status probes run may take before its process group is killed. A reading (sysctl,
-// sw_vers, pgrep) gets a few seconds; a program that walks the disk or rebuilds an
-// index (diskutil verifyVolume, periodic, mdutil -E) a few minutes.
+// How long each system program the maintenance actions, the system facts, the status
+// probes and the icon conversion run may take before its process group is killed. A
+// reading (sysctl, sw_vers, pgrep) gets a few seconds; a program that walks the disk,
+// rebuilds an index or converts an image (diskutil verifyVolume, periodic, mdutil -E,
+// sips) a few minutes.
 #include <chrono>
 #include <string>
 #include <string_view>

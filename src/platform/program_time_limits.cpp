@@ -1,4 +1,4 @@
-#include "system_optimization/program_time_limits.hpp"
+#include "platform/program_time_limits.hpp"
 
 namespace pt {
 namespace {
@@ -29,6 +29,7 @@ constexpr TimeLimitRow kTimeLimits[] = {
     {"purge",           "",                      seconds{180}},
     {"atsutil",         "",                      seconds{60}},
     {"qlmanage",        "",                      seconds{60}},
+    {"sips",            "",                      seconds{300}},
     {"system_profiler", "",                      seconds{60}},
     {"osascript",       "",                      seconds{60}},
     {"launchctl",       "",                      seconds{30}},
