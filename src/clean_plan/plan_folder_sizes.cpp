@@ -41,15 +41,23 @@ std::size_t PlanFolderSizes::request(const std::string& path, std::uint64_t cap)
     folder.caps.push_back(cap);
   tickets_.emplace_back(it->second, cap);
   std::size_t ticket = tickets_.size() - 1;
-  if (added) {
-    // A thread is started only when more folders wait than idle threads can take, so
-    // a plan measuring little starts few.
-    if (queue_.size() > idle_ && workers_.size() < max_threads_) {
+  // A thread is started only when more folders wait than idle threads can take, so a
+  // plan measuring little starts few.
+  const bool start = added && queue_.size() > idle_ && started_ < max_threads_;
+  if (start) ++started_;
+  lock.unlock();
+  if (start) {
+    // Started without the lock, so the running workers go on meanwhile; workers_ is
+    // touched by the owner's thread only.
+    try {
       workers_.emplace_back([this] { work(); });
-    } else {
-      lock.unlock();
-      queued_.notify_one();
+    } catch (...) {
+      std::lock_guard undo(mutex_);
+      --started_;
+      throw;
     }
+  } else if (added) {
+    queued_.notify_one();
   }
   return ticket;
 }
@@ -85,19 +93,36 @@ void PlanFolderSizes::measure(Folder& folder, std::unique_lock<std::mutex>& lock
   folder.walked = std::move(walked);
 }
 
-std::uint64_t PlanFolderSizes::size_of(const Folder& folder, std::uint64_t cap) const {
-  if (folder.du) return *folder.du;
+std::optional<std::uint64_t> PlanFolderSizes::known_size(const Folder& folder,
+                                                         std::uint64_t cap) const {
+  if (folder.du) return folder.du;
   for (const auto& [walk_cap, size] : folder.walked)
     if (walk_cap == cap) return size;
-  return path_size(folder.path, cap);
+  return std::nullopt;
 }
 
 std::vector<std::uint64_t> PlanFolderSizes::sizes() {
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return unfinished_ == 0; });
+  // A cap asked for after its folder was walked: walked here, once per folder and cap,
+  // without the lock.
+  std::vector<std::pair<Folder*, std::uint64_t>> walks;
+  for (const auto& [folder, cap] : tickets_) {
+    std::pair<Folder*, std::uint64_t> walk{&folders_[folder], cap};
+    if (!known_size(*walk.first, cap) && std::find(walks.begin(), walks.end(), walk) == walks.end())
+      walks.push_back(walk);
+  }
+  if (!walks.empty()) {
+    lock.unlock();
+    std::vector<std::uint64_t> walked;
+    for (const auto& [folder, cap] : walks) walked.push_back(path_size(folder->path, cap));
+    lock.lock();
+    for (std::size_t i = 0; i < walks.size(); ++i)
+      walks[i].first->walked.emplace_back(walks[i].second, walked[i]);
+  }
   std::vector<std::uint64_t> out;
   out.reserve(tickets_.size());
-  for (const auto& [folder, cap] : tickets_) out.push_back(size_of(folders_[folder], cap));
+  for (const auto& [folder, cap] : tickets_) out.push_back(*known_size(folders_[folder], cap));
   return out;
 }
 

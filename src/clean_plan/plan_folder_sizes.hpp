@@ -35,7 +35,8 @@ class PlanFolderSizes {
   PlanFolderSizes& operator=(const PlanFolderSizes&) = delete;
 
   // Starts measuring `path` as measure_path_size would with `cap`; returns the
-  // request's ticket (0, 1, 2, ... in request order).
+  // request's ticket (0, 1, 2, ... in request order). Called by the owner's thread only,
+  // as sizes() is.
   std::size_t request(const std::string& path, std::uint64_t cap);
   // Every request's size, by ticket, once all are measured.
   std::vector<std::uint64_t> sizes();
@@ -50,7 +51,8 @@ class PlanFolderSizes {
 
   void work();
   void measure(Folder& folder, std::unique_lock<std::mutex>& lock);
-  std::uint64_t size_of(const Folder& folder, std::uint64_t cap) const;
+  // du's size, or the walk's with this cap; none when neither was taken.
+  std::optional<std::uint64_t> known_size(const Folder& folder, std::uint64_t cap) const;
 
   std::shared_ptr<ProcessRunner> runner_;
   std::string du_program_;
@@ -65,6 +67,7 @@ class PlanFolderSizes {
   std::vector<std::pair<std::size_t, std::uint64_t>> tickets_;  // folder, cap
   std::size_t unfinished_ = 0;
   std::size_t idle_ = 0;
+  std::size_t started_ = 0;  // workers started or being started
   bool closing_ = false;
   std::vector<std::jthread> workers_;  // last: joined before the rest is destroyed
 };
