@@ -4,13 +4,13 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { makeFixtureHome, openBrowser, startServer, writeFixtureFile } from '../lib/harness.js';
+import { describe, it } from 'node:test';
+import { makeFixtureHome, writeFixtureFile } from '../lib/harness.js';
 import { callsOf } from '../lib/scanFixtures.js';
+import { serverForSuite, withPage } from '../lib/session.js';
+import { settle } from '../lib/waits.js';
 
 const MiB = 1024 ** 2;
-// How long a held stream keeps a job from starting before the test lets it connect.
-const HELD_MS = 700;
 
 /**
  * Holds the page's event stream requests while `hold()` is in force; `release()` lets
@@ -41,33 +41,29 @@ async function startWithLateStream(page, streams, command, start) {
   await page.reload();
   await page.getByTestId('view-overview').waitFor();
   await start();
-  await page.waitForTimeout(HELD_MS);
+  await settle();
   assert.deepEqual(await callsOf(page, command), [], `${command} waits for the event stream`);
   streams.release();
 }
 
 describe('jobs followed over an event stream that connects late', () => {
-  let fixture;
-  let server;
-  before(async () => {
-    fixture = makeFixtureHome();
+  const suite = serverForSuite(() => {
+    const fixture = makeFixtureHome();
     writeFixtureFile(fixture.home, 'Library/Caches/com.example.Late/cache.db', 2 * MiB);
     writeFixtureFile(fixture.home, 'Library/Caches/com.example.Later/blob', 1 * MiB);
     // The one-click run's access probes.
     for (const probe of ['Library/Mail', 'Library/Safari', 'Library/Containers']) mkdirSync(join(fixture.home, probe), { recursive: true });
-    server = await startServer(fixture);
-  });
-  after(async () => {
-    await server?.stop();
+    return fixture;
   });
 
   it('starts each job once the stream is open and sees its end', async () => {
-    const b = await openBrowser({ canned: {} });
-    try {
+    const { server, fixture } = suite;
+    let streams;
+    const beforeLoad = async (page) => {
+      streams = await lateEventStreams(page);
+    };
+    await withPage(server.url, { canned: {}, beforeLoad }, async (b) => {
       const { page } = b;
-      const streams = await lateEventStreams(page);
-      await page.goto(server.url);
-      await page.getByTestId('view-overview').waitFor();
 
       await startWithLateStream(page, streams, 'start_scan', async () => {
         await page.locator('[data-nav="scan"]').click();
@@ -103,8 +99,6 @@ describe('jobs followed over an event stream that connects late', () => {
       assert.equal(existsSync(join(fixture.home, 'Library/Caches/com.example.OneClick')), false);
       assert.equal((await server.invoke('get_clean_history')).value[0]?.kind, 'deep-clean');
       assert.deepEqual(b.consoleErrors, []);
-    } finally {
-      await b.close();
-    }
+    });
   });
 });
