@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollPause{20};
 
+std::mutex& process_writers() {
+  static std::mutex writers;
+  return writers;
+}
+
 // A data folder made before folders were created private (or by hand) is closed to
 // other accounts: only when the name itself is that folder, never through a link.
 void make_private(int folder, const std::string& path) {
@@ -43,10 +48,10 @@ Result<bool> lock_in_time(int folder) {
 }  // namespace
 
 Result<StoreLock> StoreLock::take() {
+  StoreLock lock(process_writers());
   auto path = app_data_dir();
   if (!path) return fail(path.error());
   if (auto made = create_dirs(*path); !made) return fail(made.error());
-  StoreLock lock;
   lock.folder_ = UniqueFd(::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!lock.folder_.valid()) return fail(os_error_text(errno));
   make_private(lock.folder_.get(), *path);

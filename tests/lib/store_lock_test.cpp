@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -76,8 +78,7 @@ TEST(StoreLock, ProcessesWritingHistoryAndFeedbackAtOnceLoseNothing) {
   expect_every_write_kept(kWriters * kEach);
 }
 
-// Each take opens the folder anew, and flocks on separate opens exclude each other
-// within one process too, so threads need no lock of their own.
+// Threads of one process writing both stores at once lose nothing.
 TEST(StoreLock, ThreadsWritingHistoryAndFeedbackAtOnceLoseNothing) {
   test::TempHome home;
   std::vector<std::thread> writers;
@@ -89,14 +90,23 @@ TEST(StoreLock, ThreadsWritingHistoryAndFeedbackAtOnceLoseNothing) {
   expect_every_write_kept(kWriters * kEach);
 }
 
-TEST(StoreLock, HeldByAThreadOfTheSameProcessItIsNotTakenAgain) {
+// The process's own writers wait for each other past the bound: a long write of its own
+// (a large scan synced to disk) must not make a history entry or a feedback record fail.
+TEST(StoreLock, HeldByAnotherThreadOfTheProcessItIsWaitedForPastTheBound) {
   test::TempHome home;
-  auto held = StoreLock::take();
-  ASSERT_TRUE(held) << held.error();
+  std::optional<Result<StoreLock>> held = StoreLock::take();
+  ASSERT_TRUE(*held) << held->error();
+  std::atomic<bool> done{false};
   Result<StoreLock> second = fail("not tried");
-  std::thread([&] { second = StoreLock::take(); }).join();
-  ASSERT_FALSE(second);
-  EXPECT_EQ(second.error(), os_error_text(EWOULDBLOCK));
+  std::thread waiter([&] {
+    second = StoreLock::take();
+    done = true;
+  });
+  std::this_thread::sleep_for(kStoreLockWait + std::chrono::milliseconds{300});
+  EXPECT_FALSE(done);
+  held.reset();
+  waiter.join();
+  EXPECT_TRUE(second) << second.error();
 }
 
 // A process that holds the data folder's lock (anyone who can open the folder could):
