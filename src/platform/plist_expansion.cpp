@@ -74,9 +74,11 @@ class BinaryWalk {
   }
 };
 
-// Every "<" that opens an element, outside comments and character data.
-bool xml_fits(std::string_view text, std::size_t max_elements) {
+// Every "<" that opens an element, outside comments and character data, and how deep
+// the elements nest (libplist's XML parser recurses once per level, as the binary one).
+bool xml_fits(std::string_view text, const PlistBudget& budget) {
   std::size_t elements = 0;
+  int depth = 0;  // the <plist> element is at 1, the top value at 2
   for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
     std::string_view rest = text.substr(at);
     std::string_view close = rest.starts_with("<!--")        ? "-->"
@@ -88,8 +90,15 @@ bool xml_fits(std::string_view text, std::size_t max_elements) {
       continue;
     }
     char next = rest.size() > 1 ? rest[1] : '\0';
-    bool opens = next != '/' && next != '!' && next != '?';
-    if (opens && ++elements > max_elements) return false;
+    if (next == '/') {
+      depth = depth > 0 ? depth - 1 : 0;
+      continue;
+    }
+    if (next == '!' || next == '?') continue;
+    if (++elements > budget.nodes) return false;
+    std::size_t end = text.find('>', at);
+    bool empty = end != std::string_view::npos && end > at && text[end - 1] == '/';
+    if (!empty && ++depth > budget.depth + 2) return false;
   }
   return true;
 }
@@ -98,7 +107,7 @@ bool xml_fits(std::string_view text, std::size_t max_elements) {
 
 bool plist_fits_budget(std::string_view bytes, const PlistBudget& budget) {
   if (bytes.starts_with("bplist")) return BinaryWalk(bytes, budget).fits();
-  return xml_fits(bytes, budget.nodes);
+  return xml_fits(bytes, budget);
 }
 
 }  // namespace pt

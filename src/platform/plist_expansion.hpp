@@ -16,7 +16,7 @@ struct PlistBudget {
 // through its object table, an object counted as often as it is reached (the parser
 // copies it each time), none deeper than `budget.depth`; one whose tables do not hold
 // together does not fit. Any other text counts its XML elements, an upper bound of its
-// nodes (its depth is checked as it is converted).
+// nodes, and how deep they nest.
 bool plist_fits_budget(std::string_view bytes, const PlistBudget& budget);
 
 }  // namespace pt

@@ -125,6 +125,10 @@ TEST(PlistReader, ListsThatBuildOutPastTheBudgetAreRefusedBeforeBuilt) {
        xml_plist("<array><!-- <a><b><c> -->" + repeated("<true/>", kMaxPlistNodes - 2) +
                  "</array>"),
        "read"},
+      {"XML, arrays nested 16000 deep",
+       xml_plist(repeated("<array>", 16000) + repeated("</array>", 16000)), "refused"},
+      {"XML, arrays nested 200 deep",
+       xml_plist(repeated("<array>", 200) + repeated("</array>", 200)), "read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
