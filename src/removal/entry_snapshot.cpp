@@ -13,8 +13,9 @@ namespace pt {
 namespace {
 
 // Counts the object `name` in `dirfd` into `into`, and what lies below it when it is
-// a folder on `dev`. False once something could not be looked at.
-bool add_content(int dirfd, const char* name, std::uint64_t dev, std::uint64_t& budget,
+// a folder on `dev` at most kContentDepth levels below the entry (at `depth`). False
+// once something could not be looked at.
+bool add_content(int dirfd, const char* name, std::uint64_t dev, int depth, std::uint64_t& budget,
                  EntryContent& into) {
   if (budget == 0) return false;
   --budget;
@@ -27,13 +28,14 @@ bool add_content(int dirfd, const char* name, std::uint64_t dev, std::uint64_t& 
     into.latest_change = changed;
   if (S_ISREG(st.mode)) into.bytes = saturating_add(into.bytes, st.size);
   if (!S_ISDIR(st.mode) || st.dev != dev) return true;
+  if (depth > kContentDepth) return false;
   UniqueFd dir(::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.valid()) return false;
   os_fs::DirReader reader(dir.get());
   FsDirEntry listed;
   while (reader.next(listed)) {
     std::string child(listed.name);
-    if (!add_content(dir.get(), child.c_str(), dev, budget, into)) return false;
+    if (!add_content(dir.get(), child.c_str(), dev, depth + 1, budget, into)) return false;
   }
   return reader.error() == 0;
 }
@@ -68,7 +70,7 @@ EntryContent entry_content_at(int dirfd, const std::string& name, std::uint64_t&
   EntryContent content;
   FsStat top;
   if (os_fs::stat_at(dirfd, name.c_str(), false, 0, top) != 0) return content;
-  content.whole = add_content(dirfd, name.c_str(), top.dev, budget, content);
+  content.whole = add_content(dirfd, name.c_str(), top.dev, 0, budget, content);
   return content;
 }
 

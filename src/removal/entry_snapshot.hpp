@@ -34,6 +34,10 @@ struct NamedEntry {
 // planned folder's cap: past it, the entries left have no whole content.
 inline constexpr std::uint64_t kSnapshotContentBudget = 2'000'000;
 
+// Levels of folders below an entry that its content is looked through: each holds a
+// folder open and a frame of the walk, so a deeper tree has no whole content.
+inline constexpr int kContentDepth = 256;
+
 // The folder's entries, not following links (nor one at the folder's own name); empty
 // when it cannot be read.
 std::vector<NamedEntry> snapshot_entries(const std::string& folder,

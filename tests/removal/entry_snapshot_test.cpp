@@ -64,6 +64,21 @@ TEST(EntrySnapshot, ContentIsTheEntrysOwnTreeSeenWhole) {
   EXPECT_FALSE(same_content(dir.get(), cut[0]));
 }
 
+// A tree nested past the levels the walk goes down has no whole content (a removal
+// keeps it), instead of holding a folder open per level until descriptors run out.
+TEST(EntrySnapshot, ATreeDeeperThanTheWalkGoesHasNoWholeContent) {
+  test::TempHome home;
+  for (int levels : {kContentDepth, kContentDepth + 1}) {
+    std::string deep = "f/e" + std::to_string(levels);
+    for (int i = 0; i < levels; ++i) deep += "/d";
+    home.write(deep + "/x", "x");
+  }
+  auto entries = snapshot_entries(home.path("f"));
+  ASSERT_EQ(entries.size(), 2u);
+  for (const NamedEntry& entry : entries)
+    EXPECT_EQ(entry.content.whole, entry.name == "e" + std::to_string(kContentDepth)) << entry.name;
+}
+
 // Two folders exchange their names as fast as they can while one of them is
 // snapshotted: every snapshot holds all the entries of one folder, never the names of
 // one looked up in the other (a folder opened, then listed again by its path, does).
