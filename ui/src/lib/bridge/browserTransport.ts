@@ -5,6 +5,10 @@ import { STREAM_OPEN_EVENT, takeEvents } from './eventStream';
 import { rejectionText, type Transport } from './protocol';
 
 const TOKEN_STORAGE_KEY = 'pellacor-tarnel.serve-token';
+// How long a listener waits for the event stream to open before it gives up, so a
+// stream that is refused or cannot connect ends in an error the view shows, not a
+// job that never starts.
+export const STREAM_OPEN_WAIT_MS = 15000;
 
 function readServeToken(): string {
   let token = '';
@@ -111,7 +115,17 @@ export function makeBrowserTransport(): Transport {
         void eventLoop();
       }
       if (open) return Promise.resolve();
-      return new Promise<void>((resolve) => waitingForOpen.push(resolve));
+      return new Promise<void>((resolve, reject) => {
+        const gaveUp = setTimeout(() => {
+          waitingForOpen = waitingForOpen.filter((waiting) => waiting !== letGo);
+          reject(new Error('events: the event stream did not open'));
+        }, STREAM_OPEN_WAIT_MS);
+        const letGo = () => {
+          clearTimeout(gaveUp);
+          resolve();
+        };
+        waitingForOpen.push(letGo);
+      });
     },
   };
 }

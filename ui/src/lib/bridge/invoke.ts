@@ -35,10 +35,16 @@ export function latestEvent(name: string): unknown {
  * Listens to a native event: the handler is attached at once, and the promise resolves
  * with the function that stops listening once the event stream is open, so every
  * event the native side sends after that reaches the handler. A job the page follows
- * is started only then.
+ * is started only then. A stream that does not open in time rejects it, the handler
+ * detached.
  */
 export async function listen(name: string, handler: EventHandler): Promise<Unsubscribe> {
   const stop = addListener(name, handler);
-  await transport().startEvents();
+  try {
+    await transport().startEvents();
+  } catch (err) {
+    stop();
+    throw err;
+  }
   return stop;
 }

@@ -96,6 +96,28 @@ describe('listening in the browser', () => {
     expect(seen).toEqual([{ progress: 0.5 }]);
   });
 
+  it('gives up on a stream that never opens: the listen rejects and its handler is detached', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
+    const server = lateStreams();
+    vi.stubGlobal('fetch', server.fetch);
+    const { listen } = await freshBridge();
+    const { STREAM_OPEN_WAIT_MS } = await import('./browserTransport');
+    const seen: unknown[] = [];
+    const listening = listen('clean-progress', (p) => seen.push(p));
+    const outcome = listening.then(
+      () => 'resolved',
+      () => 'rejected',
+    );
+    await vi.advanceTimersByTimeAsync(STREAM_OPEN_WAIT_MS);
+    expect(await outcome).toBe('rejected');
+
+    // A stream that opens later reaches only the listeners that came after it.
+    server.connect(0);
+    server.streams[0].send(OPEN + progress(1));
+    await settle();
+    expect(seen).toEqual([]);
+  });
+
   it('in the window, resolves at once: events come through the same queue as answers', async () => {
     vi.stubGlobal('window', { __PELLACOR_WINDOW__: true });
     const fetch = vi.fn();
